@@ -1,0 +1,20 @@
+// Message helpers and the standard-output check shared by the programs of the kit.
+#ifndef KIT_COMMON_MESSAGES_H
+#define KIT_COMMON_MESSAGES_H
+
+// Format a message onto standard error and end the program with status 1.
+// Nothing is added: the caller's format carries any prefix and its "\n".
+[[noreturn]] void exit_with_message(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+
+// Format a message onto standard error, flush it and return.  Nothing is added.
+void print_warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// From now on, however the program ends (return from main, exit, a fatal message),
+// standard output is flushed and checked first.  If a write to it failed, the
+// program writes "<program>: write error: <reason>" to standard error and ends with
+// status 1, or with the status it was already ending with if that was not 0.
+// Call it first thing in main; program must stay valid until exit.
+void check_output_at_exit(const char* program);
+
+#endif

@@ -1,0 +1,52 @@
+// Process runner for black-box tests: run a built program and capture everything.
+#ifndef KIT_TEST_SUPPORT_RUN_PROGRAM_H
+#define KIT_TEST_SUPPORT_RUN_PROGRAM_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct run_result {
+    int status;       // exit status, or 128 + signal number if the program was killed
+    std::string out;  // exact bytes of standard output
+    std::string err;  // exact bytes of standard error
+};
+
+struct run_options {
+    std::string in;                // bytes on standard input
+    std::string in_path;           // if set, standard input is opened on this path instead
+    std::string out_path;          // if set, standard output goes to this path (e.g. /dev/full)
+    std::string cwd;               // working directory; empty: the test's own
+    std::vector<std::string> env;  // NAME=VALUE pairs added to (or replacing in) the test's
+};
+
+// Run path with exactly argv (argv[0] included, chosen freely), without a shell.
+// The three streams live in temporary files, so no amount of output can deadlock.
+run_result run_program(const std::string& path, const std::vector<std::string>& argv,
+                       std::string_view in = {});
+run_result run_program(const std::string& path, const std::vector<std::string>& argv,
+                       const run_options& options);
+
+// A fresh empty directory under TMPDIR (or /tmp), removed with its contents when
+// the object goes.  Tests put their files here.
+class temp_dir {
+public:
+    temp_dir();
+    ~temp_dir();
+    temp_dir(const temp_dir&) = delete;
+    temp_dir& operator=(const temp_dir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // path()/name
+    std::string file(std::string_view name) const;
+    // Write bytes to path()/name (mode 0644) and return its path.
+    std::string write(std::string_view name, std::string_view bytes) const;
+
+private:
+    std::string path_;
+};
+
+// The whole contents of a file; throws std::runtime_error if it cannot be read.
+std::string read_file(const std::string& path);
+
+#endif
