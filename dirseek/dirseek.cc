@@ -1,6 +1,7 @@
 // dirseek: path search over the working directory and DIRSEEK_PATH, checked and traced opens.
 #include "dirseek.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -141,9 +142,9 @@ char* dsk_find_file(const char* name, int format, int /*must_exist*/)
         return nullptr;
     const char* list = std::getenv("DIRSEEK_PATH");
     for (std::string_view rest = list != nullptr ? list : ""; !rest.empty();) {
-        const std::size_t colon = rest.find(':');
-        const std::string_view dir = rest.substr(0, colon);
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        const std::size_t colon = std::min(rest.find(':'), rest.size());
+        const std::string_view dir(rest.data(), colon);
+        rest.remove_prefix(std::min(colon + 1, rest.size()));
         if (dir.empty())
             continue;
         if (char* path = find_in(dir, name, suffix))
