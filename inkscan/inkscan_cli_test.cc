@@ -145,10 +145,10 @@ TEST(InkscanCli, HeaderLines) {
     expect_box({}, "P6\n2 2\n# 255\n" + std::string(12, '\xff'),
                box("0 0 2 2", "0.000000 0.000000 2.000000 2.000000"));
     for (const std::string& bad : {std::string(), std::string("P4"), std::string("P4 16 8\n"),
-                                   std::string("P4\r\n16 8\n"), std::string("P3\n1 1\n1\n1 1 1\n")})
+                                   std::string("P4\r\n16 8\n"), std::string("P5\n1 1\n255\n\x01")})
         expect_message({}, bad, "inkscan: ERROR -- - STDIN - is not in ppmraw or pbmraw format\n");
-    for (const std::string bad : {"P4\n", "P4\n# only\n# comments\n", "P4\n16\n8\n",
-                                   "P4\nsixteen eight\n", "P6\n-1 2\n255\n"})
+    for (const std::string bad : {"P4\n", "P4\n# only\n# comments\n", "P4\n# c", "P4\n16\n8\n",
+                                  "P4\nsixteen eight\n", "P6\n-1 2\n255\n"})
         expect_message({}, bad, "inkscan: ERROR -- no valid picture size in - STDIN -\n");
 }
 
@@ -173,7 +173,8 @@ TEST(InkscanCli, TheRestOfTheInputIsConsumed) {
     temp_dir dir;
     run_options o;
     o.in_path = dir.write("two", pbm(16, 8, block) + std::string(1 << 20, 'x'));
-    const run_result r = run_program("/bin/sh", {"sh", "-c", "\"$0\" >/dev/null; wc -c", INKSCAN_BIN}, o);
+    const run_result r =
+        run_program("/bin/sh", {"sh", "-c", "\"$0\" >/dev/null; wc -c", INKSCAN_BIN}, o);
     EXPECT_EQ(r.out, "0\n");
     EXPECT_EQ(r.err, "");
 }
@@ -185,7 +186,8 @@ TEST(InkscanCli, OptionsAndFileNamesInAnyOrder) {
     const std::string at_300 = box("0 0 3 2", "0.720000 0.480000 2.640000 1.440000");
     EXPECT_EQ(inkscan({file, "-r", "300"}).out, at_300);
     EXPECT_EQ(inkscan({"-r", "72", file, "-r", "300"}).out, at_300);
-    EXPECT_EQ(inkscan({missing, file}).out, box("3 2 11 6", "3.000000 2.000000 11.000000 6.000000"));
+    EXPECT_EQ(inkscan({missing, file}).out,
+              box("3 2 11 6", "3.000000 2.000000 11.000000 6.000000"));
     EXPECT_EQ(inkscan({"-r", "300x", file}).out, at_300);
     const run_result last_r = inkscan({"-r", "300", file, "-r"});
     EXPECT_EQ(last_r.status, 0);

@@ -85,7 +85,8 @@ row_ink find_pbm_ink(const unsigned char* row, std::size_t size, std::uint32_t w
         return {false, 0, 0};
     // Only the last byte can hold padding: its bits at or beyond the width are not ink.
     const unsigned used = width % 8;
-    const unsigned char last_mask = used == 0 ? 0xff : static_cast<unsigned char>(0xff << (8 - used));
+    const unsigned char last_mask =
+        used == 0 ? 0xff : static_cast<unsigned char>(0xff << (8 - used));
     const unsigned char last = row[size - 1] & last_mask;
     const unsigned char* last_byte = row + size - 1;
 

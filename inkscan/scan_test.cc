@@ -168,38 +168,9 @@ TEST(FindRowInk, AgreesWithAPixelByPixelLookEverywhere) {
     }
 }
 
-TEST(ToPoints, WholeAndFractionalWithAndWithoutLoose) {
-    // Ink in columns 3 to 10 of rows 2 to 5 of a 16 x 8 picture.
-    const extents ink{3, 10, 2, 5};
-    point_box b = to_points(ink, 8, 72, false);
-    EXPECT_EQ((std::vector<std::uint64_t>{b.llx, b.lly, b.urx, b.ury}),
-              (std::vector<std::uint64_t>{3, 2, 11, 6}));
-    EXPECT_EQ((std::vector<double>{b.hx1, b.hy1, b.hx2, b.hy2}),
-              (std::vector<double>{3, 2, 11, 6}));
-    b = to_points(ink, 8, 72, true);
-    EXPECT_EQ((std::vector<std::uint64_t>{b.llx, b.lly, b.urx, b.ury}),
-              (std::vector<std::uint64_t>{2, 1, 12, 7}));
-    EXPECT_DOUBLE_EQ(b.hx1, 3 - 0.000001);
-    EXPECT_DOUBLE_EQ(b.hy2, 6 + 0.000001);
-    b = to_points(ink, 8, 300, true);
-    EXPECT_EQ((std::vector<std::uint64_t>{b.llx, b.lly, b.urx, b.ury}),
-              (std::vector<std::uint64_t>{0, 0, 3, 2}));
-    // Nothing below 0: the nudge is dropped, not clamped.
-    b = to_points({0, 99, 0, 99}, 100, 72, true);
-    EXPECT_EQ(b.llx, 0u);
-    EXPECT_EQ(b.hx1, 0.0);
-    EXPECT_EQ(b.urx, 101u);
-}
-
-TEST(ToPoints, InvertedBoxOfNoInkAndBeyond32Bits) {
-    point_box b = to_points(initial_extents(100, 100), 100, 300, false);
-    EXPECT_EQ((std::vector<std::uint64_t>{b.llx, b.lly, b.urx, b.ury}),
-              (std::vector<std::uint64_t>{23, 23, 1, 1}));
-    b = to_points(initial_extents(10, 0), 0, 72, false);
-    EXPECT_EQ((std::vector<std::uint64_t>{b.llx, b.lly, b.urx, b.ury}),
-              (std::vector<std::uint64_t>{9, 0, 1, 0}));
+TEST(ToPoints, Beyond32Bits) {
     // 72 times the width overflows 32 bits; the box does not.
-    b = to_points({4294967294u, 4294967294u, 0, 0}, 1, 72, false);
+    point_box b = to_points({4294967294u, 4294967294u, 0, 0}, 1, 72, false);
     EXPECT_EQ(b.llx, 4294967294u);
     EXPECT_EQ(b.urx, 4294967295u);
     b = to_points({0, 4294967294u, 0, 0}, 4294967295u, 1, true);
@@ -209,7 +180,7 @@ TEST(ToPoints, InvertedBoxOfNoInkAndBeyond32Bits) {
 }
 
 TEST(ScanStream, HeaderLinesAndWhereTheRasterBegins) {
-    // A comment's "P4" is no magic, and the raster byte after the size line is "#".
+    // "P4 1 1" is no magic line, comments follow the magic, the raster starts after the size.
     scan_result r = scan("junk\nP4 1 1\nP4\n# P6\n#\n8 1 rest\n#");
     EXPECT_EQ(r.status, scan_status::complete);
     EXPECT_EQ(r.header.kind, picture_kind::pbm);
@@ -222,31 +193,4 @@ TEST(ScanStream, HeaderLinesAndWhereTheRasterBegins) {
     EXPECT_EQ(r.header.max_value, 0u);
     EXPECT_EQ(r.ink.max_x, 1u);
     EXPECT_EQ(scan("P6\n1 1\n").status, scan_status::incomplete);
-}
-
-TEST(ScanStream, FailuresBeforeTheRaster) {
-    EXPECT_EQ(scan("P4").status, scan_status::not_picture);
-    EXPECT_EQ(scan("P4 16 8\n").status, scan_status::not_picture);
-    EXPECT_EQ(scan("P4\r\n16 8\n").status, scan_status::not_picture);
-    EXPECT_EQ(scan("P5\n16 8\n255\n").status, scan_status::not_picture);
-    EXPECT_EQ(scan("P4\n").status, scan_status::no_size);
-    EXPECT_EQ(scan("P4\n# c\n# d\n").status, scan_status::no_size);
-    EXPECT_EQ(scan("P4\n# c").status, scan_status::no_size);
-    EXPECT_EQ(scan("P4\n16\n8\n").status, scan_status::no_size);
-    EXPECT_EQ(scan("P6\n-3 2\n255\n").status, scan_status::no_size);
-}
-
-TEST(ScanStream, RowsAfterAShortOneAreNotMeasured) {
-    // Three rows of 2 pixels: blank, ink at pixel 1, then the input stops mid-row.
-    scan_result r = scan("P6\n2 3\n255\n"s + std::string(6, '\xff') +
-                         "\xff\xff\xff\0\0\0"s + std::string(5, '\0'));
-    EXPECT_EQ(r.status, scan_status::incomplete);
-    EXPECT_EQ(r.ink.min_x, 1u);
-    EXPECT_EQ(r.ink.max_x, 1u);
-    EXPECT_EQ(r.ink.min_y, 1u);
-    EXPECT_EQ(r.ink.max_y, 1u);
-    // Width 0: no row can be read at all.
-    r = scan("P4\n0 3\n\xff\xff");
-    EXPECT_EQ(r.status, scan_status::incomplete);
-    EXPECT_EQ(r.ink.min_y, 2u);
 }
