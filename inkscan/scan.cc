@@ -1,0 +1,321 @@
+// Reading raw PBM and PPM pictures, finding their ink, and the box in PostScript points.
+#include "scan.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// One "%u" conversion without the sign: white space, then digits.  Returns false when
+// there is no digit or the number does not fit 32 bits; p is left after the digits.
+bool read_size(const char*& p, std::uint32_t& value)
+{
+    while (is_space(*p))
+        p++;
+    if (*p == '+')
+        p++;
+    if (!is_digit(*p))
+        return false;
+    std::uint64_t n = 0;
+    for (; is_digit(*p); p++) {
+        n = n * 10 + static_cast<unsigned>(*p - '0');
+        if (n > UINT32_MAX)
+            return false;
+    }
+    value = static_cast<std::uint32_t>(n);
+    return true;
+}
+
+// Rows are searched a block at a time: the OR over a block has no early exit, so the
+// compiler turns it into vector instructions, and a blank row costs little more than
+// reading it.
+constexpr std::ptrdiff_t block = 32;
+
+// The first byte in [p, end) that is not value, or end.
+const unsigned char* skip_forward(const unsigned char* p, const unsigned char* end,
+                                  unsigned char value)
+{
+    while (end - p >= block) {
+        unsigned char differ = 0;
+        for (std::ptrdiff_t i = 0; i < block; i++)
+            differ |= static_cast<unsigned char>(p[i] ^ value);
+        if (differ != 0)
+            break;
+        p += block;
+    }
+    while (p != end && *p == value)
+        p++;
+    return p;
+}
+
+// Just past the last byte in [begin, p) that is not value, or begin.
+const unsigned char* skip_backward(const unsigned char* begin, const unsigned char* p,
+                                   unsigned char value)
+{
+    while (p - begin >= block) {
+        unsigned char differ = 0;
+        for (std::ptrdiff_t i = 1; i <= block; i++)
+            differ |= static_cast<unsigned char>(p[-i] ^ value);
+        if (differ != 0)
+            break;
+        p -= block;
+    }
+    while (p != begin && p[-1] == value)
+        p--;
+    return p;
+}
+
+row_ink find_pbm_ink(const unsigned char* row, std::size_t size, std::uint32_t width)
+{
+    if (size == 0)
+        return {false, 0, 0};
+    // Only the last byte can hold padding: its bits at or beyond the width are not ink.
+    const unsigned used = width % 8;
+    const unsigned char last_mask =
+        used == 0 ? 0xff : static_cast<unsigned char>(0xff << (8 - used));
+    const unsigned char last = row[size - 1] & last_mask;
+    const unsigned char* last_byte = row + size - 1;
+
+    const unsigned char* first = skip_forward(row, last_byte, 0);
+    std::uint64_t left;
+    if (first != last_byte)
+        left = 8 * static_cast<std::uint64_t>(first - row) + std::countl_zero(*first);
+    else if (last != 0)
+        left = 8 * static_cast<std::uint64_t>(size - 1) + std::countl_zero(last);
+    else
+        return {false, 0, 0};
+
+    std::uint64_t right;
+    if (last != 0) {
+        right = 8 * static_cast<std::uint64_t>(size - 1) + 7 - std::countr_zero(last);
+    } else {
+        const unsigned char* end = skip_backward(row, last_byte, 0);
+        right = 8 * static_cast<std::uint64_t>(end - 1 - row) + 7 - std::countr_zero(end[-1]);
+    }
+    return {true, static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(right)};
+}
+
+row_ink find_ppm_ink(const unsigned char* row, std::size_t size, unsigned char background)
+{
+    const unsigned char* first = skip_forward(row, row + size, background);
+    if (first == row + size)
+        return {false, 0, 0};
+    const unsigned char* end = skip_backward(row, row + size, background);
+    return {true, static_cast<std::uint32_t>((first - row) / 3),
+            static_cast<std::uint32_t>((end - 1 - row) / 3)};
+}
+
+enum class line_status { line, end, error };
+
+line_status read_line(std::FILE* in, std::array<char, header_line_size>& line)
+{
+    if (std::fgets(line.data(), static_cast<int>(line.size()), in) != nullptr)
+        return line_status::line;
+    return std::ferror(in) ? line_status::error : line_status::end;
+}
+
+scan_result failed(scan_result result, scan_status status)
+{
+    result.status = status;
+    if (status == scan_status::read_error)
+        result.error = errno != 0 ? errno : EIO;
+    return result;
+}
+
+// Everything after the picture is read and dropped, so that a writer into a pipe never
+// sees it closed early.
+bool discard_rest(std::FILE* in)
+{
+    std::array<char, 4096> sink;
+    while (std::fread(sink.data(), 1, sink.size(), in) == sink.size()) {
+    }
+    return !std::ferror(in);
+}
+
+}  // namespace
+
+bool parse_size_line(const char* line, std::uint32_t& width, std::uint32_t& height)
+{
+    std::uint32_t w, h;
+    if (!read_size(line, w) || !read_size(line, h))
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+std::uint32_t parse_max_value(const char* line)
+{
+    while (is_space(*line))
+        line++;
+    const bool negative = *line == '-';
+    if (*line == '+' || *line == '-')
+        line++;
+    // Modulo 2^32 like the conversion of "%u", so the low 8 bits are those of the number.
+    std::uint32_t n = 0;
+    for (; is_digit(*line); line++)
+        n = n * 10 + static_cast<unsigned>(*line - '0');
+    return negative ? 0 - n : n;
+}
+
+bool parse_resolution(const char* text, std::uint32_t& resolution)
+{
+    errno = 0;
+    const long value = std::strtol(text, nullptr, 10);
+    if (errno == ERANGE || value <= 0 || value > INT32_MAX)
+        return false;
+    resolution = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+std::uint64_t row_bytes(picture_kind kind, std::uint32_t width)
+{
+    return kind == picture_kind::pbm ? (std::uint64_t{width} + 7) / 8 : std::uint64_t{width} * 3;
+}
+
+unsigned char background(picture_kind kind, std::uint32_t max_value)
+{
+    return kind == picture_kind::pbm ? 0 : static_cast<unsigned char>(max_value % 256);
+}
+
+extents initial_extents(std::uint32_t width, std::uint32_t height)
+{
+    return {width == 0 ? 0 : width - 1, 0, height == 0 ? 0 : height - 1, 0};
+}
+
+row_ink find_row_ink(picture_kind kind, const unsigned char* row, std::size_t size,
+                     std::uint32_t width, unsigned char background)
+{
+    return kind == picture_kind::pbm ? find_pbm_ink(row, size, width)
+                                     : find_ppm_ink(row, size, background);
+}
+
+point_box to_points(const extents& ink, std::uint32_t height, std::uint32_t resolution,
+                    bool loose)
+{
+    // Rows count down from the top, PostScript counts up from the bottom.
+    const std::uint64_t left = ink.min_x;
+    const std::uint64_t right = std::uint64_t{ink.max_x} + 1;
+    const std::uint64_t bottom = (height == 0 ? 0 : height - 1) - std::uint64_t{ink.max_y};
+    const std::uint64_t top = std::uint64_t{height} - ink.min_y;
+
+    const std::uint64_t r = resolution;
+    const auto down = [r](std::uint64_t q) { return 72 * q / r; };
+    const auto up = [r](std::uint64_t q) { return (72 * q + r - 1) / r; };
+    const auto exact = [resolution](std::uint64_t q) {
+        return static_cast<double>(q) * 72.0 / static_cast<double>(resolution);
+    };
+
+    point_box box{};
+    box.hx1 = exact(left);
+    box.hy1 = exact(bottom);
+    box.hx2 = exact(right);
+    box.hy2 = exact(top);
+    if (!loose) {
+        box.llx = down(left);
+        box.lly = down(bottom);
+        box.urx = up(right);
+        box.ury = up(top);
+        return box;
+    }
+    constexpr double nudge = 0.000001;
+    box.llx = down(left) == 0 ? 0 : down(left) - 1;
+    box.lly = down(bottom) == 0 ? 0 : down(bottom) - 1;
+    box.urx = down(right) + 1;
+    box.ury = down(top) + 1;
+    if (box.hx1 - nudge >= 0)
+        box.hx1 -= nudge;
+    if (box.hy1 - nudge >= 0)
+        box.hy1 -= nudge;
+    box.hx2 += nudge;
+    box.hy2 += nudge;
+    return box;
+}
+
+scan_result scan_stream(std::FILE* in)
+{
+    scan_result result{};
+    picture_header& header = result.header;
+    std::array<char, header_line_size> line;
+
+    // The magic must be the whole line: "P4 3 2" and "P4\r" are not pictures of ours.
+    for (;;) {
+        const line_status s = read_line(in, line);
+        if (s == line_status::error)
+            return failed(result, scan_status::read_error);
+        if (s == line_status::end)
+            return failed(result, scan_status::not_picture);
+        if (std::strcmp(line.data(), "P4\n") == 0) {
+            header.kind = picture_kind::pbm;
+            break;
+        }
+        if (std::strcmp(line.data(), "P6\n") == 0) {
+            header.kind = picture_kind::ppm;
+            break;
+        }
+    }
+
+    // Comments are skipped only here, between the magic and the size.
+    line_status s;
+    do {
+        s = read_line(in, line);
+    } while (s == line_status::line && line[0] == '#');
+    if (s == line_status::error)
+        return failed(result, scan_status::read_error);
+    if (s == line_status::end || !parse_size_line(line.data(), header.width, header.height))
+        return failed(result, scan_status::no_size);
+
+    if (header.kind == picture_kind::ppm) {
+        s = read_line(in, line);
+        if (s == line_status::error)
+            return failed(result, scan_status::read_error);
+        header.max_value = s == line_status::line ? parse_max_value(line.data()) : 0;
+    }
+
+    const std::uint64_t size = row_bytes(header.kind, header.width);
+    if (size > SIZE_MAX)
+        return failed(result, scan_status::no_memory);
+    // One byte at least: a zero-size request may come back empty, which is no failure.
+    const std::unique_ptr<unsigned char[]> row(
+        new (std::nothrow) unsigned char[size == 0 ? 1 : static_cast<std::size_t>(size)]);
+    if (!row)
+        return failed(result, scan_status::no_memory);
+
+    const unsigned char paper = background(header.kind, header.max_value);
+    extents& ink = result.ink;
+    ink = initial_extents(header.width, header.height);
+    result.status = scan_status::complete;
+    for (std::uint32_t y = 0; y < header.height; y++) {
+        // A row of no bytes cannot be read: such a picture has no whole row.
+        if (size == 0 || std::fread(row.get(), 1, size, in) != size) {
+            if (std::ferror(in))
+                return failed(result, scan_status::read_error);
+            result.status = scan_status::incomplete;
+            break;
+        }
+        const row_ink found = find_row_ink(header.kind, row.get(), size, header.width, paper);
+        if (!found.found)
+            continue;
+        ink.min_x = std::min(ink.min_x, found.left);
+        ink.max_x = std::max(ink.max_x, found.right);
+        ink.min_y = std::min(ink.min_y, y);
+        ink.max_y = std::max(ink.max_y, y);
+    }
+    if (!discard_rest(in))
+        return failed(result, scan_status::read_error);
+    return result;
+}
