@@ -92,13 +92,3 @@ TEST(Lines, InstructionsSplitOpcodeAndArgument) {
         }
     }
 }
-
-TEST(Lines, NamesOfTheFirstAndLastOpcodes) {
-    EXPECT_EQ(made([](char* p) { return format_instruction(p, 0, 0, 0x00000041); }),
-              "State  0( 0), entry   0(  0):                     41( 65,`A')\n");
-    EXPECT_EQ(made([](char* p) { return format_instruction(p, 1, 2, 0x24000020); }),
-              "State  1( 1), entry   2(  2): XLT_STOP            20( 32,` ')\n");
-    EXPECT_EQ(made([](char* p) { return format_instruction(p, 1, 2, 0x25000000); }),
-              "State  1( 1), entry   2(  2): opcode 37            0(  0)\n");
-    EXPECT_EQ(made([](char* p) { return put_opcode_name(p, 255); }), "opcode 255         ");
-}

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -432,6 +435,20 @@ TEST_F(TransdumpCli, FindsTheFileThroughTheSuffixAndTheSearchPath) {
     const run_result directory =
         run_program(TRANSDUMP_BIN, {"transdump", dir.file("tables")}, by_path);
     EXPECT_EQ(directory.err, "transdump: fatal: " + dir.file("tables") + " not found.\n");
+
+    // Found but not to be opened (a socket): the library reports it, with our name.
+    const std::string socket_path = dir.file("tables/sock.ctp");
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    socket_path.copy(address.sun_path, socket_path.size());
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const run_result unopened = run_program(TRANSDUMP_BIN, {"./td", "sock"}, in_tables);
+    close(fd);
+    EXPECT_EQ(unopened.status, 1);
+    EXPECT_EQ(unopened.out, "");
+    EXPECT_EQ(unopened.err, "td: fatal: sock.ctp: No such device or address.\n");
 }
 
 TEST_F(TransdumpCli, FailedWriteIsReported) {
