@@ -1,0 +1,184 @@
+// transdump: print a readable dump of a compiled character-translation table file.
+#include "dirseek.h"
+#include "lines.h"
+#include "messages.h"
+#include "words.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::int32_t max_count = 100;   // tables or states: 100 or more is refused
+std::array<std::int32_t, max_count> table_lengths;  // entries of each table
+std::array<std::int32_t, max_count> state_lengths;  // instructions of each state
+
+// The bulk lines are formatted here and written in large blocks: a printf per line
+// would take several times as long as the rest of the work.
+std::array<char, 1 << 16> lines;
+std::size_t lines_used = 0;
+
+const char* invocation_name()
+{
+    return dsk_def.invocation_name != nullptr ? dsk_def.invocation_name : "transdump";
+}
+
+// By exit the reason for a write that failed long before is lost, and the check at exit
+// could only guess it: a failed block is reported at once, in the check's own words.
+[[noreturn]] void write_failed(int error)
+{
+    std::fprintf(stderr, "%s: write error: %s\n", invocation_name(), std::strerror(error));
+    std::_Exit(1);
+}
+
+// 0, or the error number of a failed write.
+int flush_lines()
+{
+    errno = 0;
+    const std::size_t written = std::fwrite(lines.data(), 1, lines_used, stdout);
+    const int error = written == lines_used ? 0 : errno != 0 ? errno : EIO;
+    lines_used = 0;
+    return error;
+}
+
+// Room for one more line of at most max_line_length characters.
+char* line_space()
+{
+    if (lines.size() - lines_used < max_line_length) {
+        if (const int error = flush_lines())
+            write_failed(error);
+    }
+    return lines.data() + lines_used;
+}
+
+void line_done(const char* end)
+{
+    lines_used = static_cast<std::size_t>(end - lines.data());
+}
+
+void blank_line()
+{
+    char* p = line_space();
+    *p++ = '\n';
+    line_done(p);
+}
+
+// "<invocation name>: fatal: <text>.\n" on standard error and exit status 1.  The lines
+// formatted so far go out first; should that fail, the write error follows the message.
+[[noreturn]] __attribute__((format(printf, 1, 2))) void fatal(const char* format, ...)
+{
+    const int error = flush_lines();
+    std::fprintf(stderr, "%s: fatal: ", invocation_name());
+    std::va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputs(".\n", stderr);
+    if (error != 0)
+        write_failed(error);
+    std::exit(1);
+}
+
+std::int32_t read_word(word_reader& reader)
+{
+    std::int32_t word = 0;
+    switch (reader.read(word)) {
+    case word_status::ok:
+        break;
+    case word_status::end_of_file:
+        fatal("Unexpected end of file");
+    case word_status::first_octet_too_large:
+        fatal("First octet > 127");
+    }
+    return word;
+}
+
+// printf's %x takes an unsigned value; a negative one shows in two's complement.
+unsigned hex(std::int32_t value)
+{
+    return static_cast<unsigned>(value);
+}
+
+void dump_translation_table(std::FILE* in)
+{
+    static word_reader reader(in);  // static: its block buffer is large for a stack
+    const std::int32_t length = read_word(reader);
+    std::printf("ctp_length     : %3x(%3d)\n", hex(length), length);
+    // Below 7 this is negative, and shows as such in both fields.
+    std::printf("real_ctp_length: %3x(%3d)\n", hex(length - 7), length - 7);
+    const std::int32_t input = read_word(reader);
+    std::printf("ctp_input      : %3x(%3d)\n", hex(input), input);
+    const std::int32_t output = read_word(reader);
+    std::printf("ctp_output     : %3x(%3d)\n", hex(output), output);
+    const std::int32_t tables = read_word(reader);
+    std::printf("ctp_no_tables  : %3x(%3d)\n", hex(tables), tables);
+    const std::int32_t room_tables = read_word(reader);
+    std::printf("ctp_room_tables: %3x(%3d)\n", hex(room_tables), room_tables);
+    const std::int32_t states = read_word(reader);
+    std::printf("ctp_no_states  : %3x(%3d)\n", hex(states), states);
+    const std::int32_t room_states = read_word(reader);
+    std::printf("ctp_room_states: %3x(%3d)\n\n", hex(room_states), room_states);
+    if (tables >= max_count)
+        fatal("Too many tables");
+    if (states >= max_count)
+        fatal("Too many states");
+
+    if (tables > 0) {
+        for (int t = 0; t < tables; t++) {
+            table_lengths[t] = read_word(reader);
+            line_done(format_table_length(line_space(), t, table_lengths[t]));
+        }
+        blank_line();
+        for (int t = 0; t < tables; t++) {
+            for (std::int32_t j = 0; j < table_lengths[t]; j++)
+                line_done(format_table_entry(line_space(), t, j, read_word(reader)));
+        }
+        blank_line();
+    }
+    if (states > 0) {
+        for (int s = 0; s < states; s++) {
+            state_lengths[s] = read_word(reader);
+            line_done(format_state_length(line_space(), s, state_lengths[s]));
+        }
+        blank_line();
+        for (int s = 0; s < states; s++) {
+            for (std::int32_t i = 0; i < state_lengths[s]; i++)
+                line_done(format_instruction(line_space(), s, i, read_word(reader)));
+        }
+    }
+    if (const int error = flush_lines())
+        write_failed(error);
+
+    std::printf("\nfile length should be: %3x(%3d)\n", hex(length), length);
+    // A count past 2^31 (a file of over 8 GiB) widens the fields instead of wrapping.
+    const std::int64_t count = reader.words_read();
+    std::printf("number words read    : %3llx(%3lld)\n", static_cast<unsigned long long>(count),
+                static_cast<long long>(count));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    check_output_at_exit("transdump");
+    // Every message takes its prefix from the library from here on.
+    dsk_set_program_name(argc > 0 ? argv[0] : nullptr, "transdump");
+    check_output_at_exit(invocation_name());
+    if (argc < 2)
+        fatal("No file given");
+    if (argc > 2)
+        fatal("Too many arguments");
+    char* path = dsk_find_file(argv[1], dsk_ctp_format, 1);
+    if (path == nullptr)
+        fatal("%s not found", argv[1]);
+    // xfopen reports a failure itself and ends the program.
+    std::FILE* in = xfopen(path, "rb");
+    std::free(path);
+    dump_translation_table(in);
+    return 0;
+}
