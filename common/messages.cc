@@ -36,7 +36,8 @@ const char* checked_program = nullptr;  // name for the write-error message
 // into 1.
 void check_output(int status, void*)
 {
-    errno = 0;
+    // errno is not cleared first: when an earlier write failed and there is nothing
+    // left to flush, it still holds that write's reason.
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return;
     const int error = errno != 0 ? errno : EIO;

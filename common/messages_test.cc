@@ -16,12 +16,13 @@ TEST(Messages, HelpersAddNothingToTheFormat) {
 namespace {
 
 // In a death-test child: stdout on /dev/full, some output, then exit with status.
-[[noreturn]] void write_to_full_and_exit(int status)
+[[noreturn]] void write_to_full_and_exit(int status, std::size_t bytes = 5)
 {
     if (std::freopen("/dev/full", "w", stdout) == nullptr)
         std::abort();
     check_output_at_exit("tool");
-    std::printf("lost\n");
+    for (std::size_t i = 0; i < bytes; i++)
+        std::putchar('x');
     std::exit(status);
 }
 
@@ -29,6 +30,9 @@ namespace {
 
 TEST(Messages, FailedStandardOutputTurnsSuccessIntoFailure) {
     EXPECT_EXIT(write_to_full_and_exit(0), testing::ExitedWithCode(1),
+                "^tool: write error: No space left on device\n$");
+    // Far more than one buffer: the write fails long before the exit.
+    EXPECT_EXIT(write_to_full_and_exit(0, 1 << 20), testing::ExitedWithCode(1),
                 "^tool: write error: No space left on device\n$");
     // A failure status already chosen is kept.
     EXPECT_EXIT(write_to_full_and_exit(3), testing::ExitedWithCode(3),
