@@ -212,6 +212,9 @@ TEST_F(HexfontCli, NeverWritesOverItsInput) {
     expect_failure({"hard.pfa"}, "hexfont: output file hard.pfa would overwrite the input\n");
     EXPECT_EQ(read_file(dir.file("font.pfa")), font);
     EXPECT_EQ(read_file(dir.file("font.pfb")), font);
+
+    // Not a file that writing would destroy: read from /dev/null, written to it.
+    expect_failure({"/dev/null", "/dev/null"}, "/dev/null: not a pfb file.\n");
 }
 
 TEST_F(HexfontCli, FilesThatCannotBeOpened) {

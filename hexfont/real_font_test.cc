@@ -202,10 +202,11 @@ TEST_F(RealFonts, GhostscriptDrawsTheConvertedFontsAlike) {
 
     // Every line has ink: the fonts really drew, in both pictures alike.
     const std::size_t width = 240;
-    const std::string pixels = original.substr(original.size() - width * line_height * fonts.size());
+    const std::size_t band_size = width * line_height;
+    const std::string pixels = original.substr(original.size() - band_size * fonts.size());
     for (std::size_t i = 0; i < fonts.size(); i++) {
-        const auto band = pixels.begin() + static_cast<std::ptrdiff_t>(i * width * line_height);
-        const auto dark = std::count_if(band, band + width * line_height,
+        const auto band = pixels.begin() + static_cast<std::ptrdiff_t>(i * band_size);
+        const auto dark = std::count_if(band, band + static_cast<std::ptrdiff_t>(band_size),
                                         [](char c) { return static_cast<unsigned char>(c) < 128; });
         EXPECT_GT(dark, 100) << fonts[i];
     }

@@ -72,8 +72,12 @@ converted convert(const std::string& in)
 std::string binary_segment(const std::string& data)
 {
     const auto n = static_cast<std::uint32_t>(data.size());
-    return std::string{'\x80', '\x02', static_cast<char>(n & 0xff), static_cast<char>(n >> 8 & 0xff),
-                       static_cast<char>(n >> 16 & 0xff), static_cast<char>(n >> 24)} +
+    return std::string{'\x80',
+                       '\x02',
+                       static_cast<char>(n & 0xff),
+                       static_cast<char>(n >> 8 & 0xff),
+                       static_cast<char>(n >> 16 & 0xff),
+                       static_cast<char>(n >> 24)} +
            data;
 }
 
@@ -120,7 +124,8 @@ TEST(ConvertFont, TextSegmentsOnlyChangeCarriageReturns) {
         text += static_cast<char>(i);
     std::string expected = text;
     expected[13] = '\n';  // the carriage return
-    const converted c = convert("\x80\x01" + std::string("\x00\x01\x00\x00", 4) + text + "\x80\x03");
+    const std::string length("\x00\x01\x00\x00", 4);  // 256
+    const converted c = convert("\x80\x01" + length + text + "\x80\x03");
     EXPECT_EQ(c.result.how, outcome::end_segment);
     EXPECT_EQ(c.out, expected);
 }
