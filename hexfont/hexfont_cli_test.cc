@@ -1,0 +1,254 @@
+// hexfont as a program: arguments, output names, conversion, damaged fonts, messages.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string banner_and_usage =
+    "hexfont (fontmill) version 1.8\nUsage: hexfont [-v] pfbfile [pfafile]\n";
+const std::string usage = "Usage: hexfont [-v] pfbfile [pfafile]\n";
+
+// A segment of type 1 or 2 with its length field, least significant octet first.
+std::string segment(char type, const std::string& data)
+{
+    const auto n = static_cast<std::uint32_t>(data.size());
+    std::string s = {'\x80', type, static_cast<char>(n & 0xff), static_cast<char>(n >> 8 & 0xff),
+                     static_cast<char>(n >> 16 & 0xff), static_cast<char>(n >> 24)};
+    return s + data;
+}
+
+const std::string end_segment = "\x80\x03";
+
+// count octets 0, 1, 2, ... and their hexadecimal digits, without line feeds.
+std::string octets(int count)
+{
+    std::string s;
+    for (int i = 0; i < count; i++)
+        s += static_cast<char>(i);
+    return s;
+}
+std::string digits(int count)
+{
+    std::string s;
+    for (int i = 0; i < count; i++) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", i & 0xff);
+        s += pair;
+    }
+    return s;
+}
+
+class HexfontCli : public testing::Test {
+protected:
+    // hexfont with args in the test's directory.  DIRSEEK_TRACE is cleared, unless options
+    // set it, so that only hexfont's own messages reach standard error.
+    run_result hexfont(std::vector<std::string> args, run_options options = {})
+    {
+        args.insert(args.begin(), "hexfont");
+        options.cwd = dir.path();
+        options.env.insert(options.env.begin(), "DIRSEEK_TRACE=");
+        return run_program(HEXFONT_BIN, args, options);
+    }
+    bool exists(const std::string& name) const
+    {
+        struct stat st;
+        return stat(dir.file(name).c_str(), &st) == 0;
+    }
+    void expect_failure(const std::vector<std::string>& args, const std::string& err)
+    {
+        const run_result r = hexfont(args);
+        EXPECT_EQ(r.status, 1) << testing::PrintToString(args);
+        EXPECT_EQ(r.out, "") << testing::PrintToString(args);
+        EXPECT_EQ(r.err, err) << testing::PrintToString(args);
+    }
+    temp_dir dir;
+};
+
+}  // namespace
+
+TEST_F(HexfontCli, MissingInputNameGivesBannerAndUsage) {
+    expect_failure({}, banner_and_usage);
+    expect_failure({"-v"}, banner_and_usage);
+    expect_failure({"-", "-vv", "-v"}, banner_and_usage);
+    expect_failure({"a.pfb", "b.pfa", "c"}, usage);  // too many names: no banner
+    expect_failure({"-v", "a.pfb", "-v", "-v"}, usage);
+}
+
+TEST_F(HexfontCli, InvalidOptionNamesTheCharacter) {
+    expect_failure({"-vx", "a.pfb"}, "hexfont: x invalid option\n");
+    expect_failure({"-v", "-q"}, "hexfont: q invalid option\n");
+    expect_failure({"--", "a.pfb"}, "hexfont: - invalid option\n");
+    EXPECT_FALSE(exists("a.pfa"));
+}
+
+TEST_F(HexfontCli, ConvertsTextAndBinarySegments) {
+    dir.write("font.pfb", segment(1, "%!FontType1\r\ncurrentfile eexec\r") +
+                              segment(2, octets(31)) + segment(2, octets(30)) +
+                              segment(2, "") + segment(1, "\rcleartomark\n") + end_segment);
+    const run_result r = hexfont({"font.pfb"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(dir.file("font.pfa")),
+              "%!FontType1\n\ncurrentfile eexec\n" +        // CR LF gives two line feeds
+                  digits(30) + "\n" + digits(31).substr(60) + "\n" +  // 31: 60 digits, then 2
+                  digits(30) + "\n\n" +                     // 30: full line, then an empty one
+                  "\n" +                                    // empty segment: one line feed
+                  "\ncleartomark\n");
+}
+
+TEST_F(HexfontCli, VerboseTrace) {
+    dir.write("f.pfb", segment(1, "ab") + segment(2, octets(4)) + end_segment);
+    const run_result r = hexfont({"-v", "f.pfb", "out"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "Type: 1,  plain text, length 2\n"
+              "Type: 2,  binary data, length 4\n"
+              "Type: 3, End of file\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(dir.file("out")), "ab00010203\n");
+}
+
+TEST_F(HexfontCli, NameAfterTheInputIsTheOutputWhateverItLooksLike) {
+    dir.write("font.pfb", segment(2, "\xff") + end_segment);
+    const run_result r = hexfont({"font.pfb", "-v"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");  // verbose mode stays off
+    EXPECT_EQ(read_file(dir.file("-v")), "ff\n");
+    EXPECT_FALSE(exists("font.pfa"));
+}
+
+TEST_F(HexfontCli, DerivedOutputNames) {
+    const std::string font = segment(1, "x") + end_segment;
+    ASSERT_EQ(mkdir(dir.file("fonts.d").c_str(), 0755), 0);
+    for (const char* name : {"fonts.d/font", "font.old.pfb", "fonts.d/.pfb", "plain."}) {
+        dir.write(name, font);
+        EXPECT_EQ(hexfont({name}).status, 0) << name;
+    }
+    EXPECT_EQ(read_file(dir.file("fonts.d/font.pfa")), "x");
+    EXPECT_EQ(read_file(dir.file("font.pfa")), "x");
+    EXPECT_EQ(read_file(dir.file("fonts.d/.pfa")), "x");
+    EXPECT_EQ(read_file(dir.file("plain.pfa")), "x");
+}
+
+TEST_F(HexfontCli, DataAfterTheEndSegmentIsIgnored) {
+    dir.write("f.pfb", segment(1, "a") + end_segment + "\x80\x09 trailing junk");
+    const run_result r = hexfont({"f.pfb"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(dir.file("f.pfa")), "a");
+}
+
+TEST_F(HexfontCli, InputThatIsNotSegmented) {
+    dir.write("empty.pfb", "");
+    expect_failure({"./empty.pfb"}, "./empty.pfb: not a pfb file.\n");
+    EXPECT_EQ(read_file(dir.file("empty.pfa")), "");  // created before the first read
+
+    // A complete font without its end segment: everything converted, then the error.
+    dir.write("noend.pfb", segment(1, "a\r") + segment(2, "\x01"));
+    expect_failure({"noend.pfb"}, "noend.pfb: not a pfb file.\n");
+    EXPECT_EQ(read_file(dir.file("noend.pfa")), "a\n01\n");
+
+    dir.write("ps.pfb", "%!PS-AdobeFont-1.0\n");
+    expect_failure({"ps.pfb"}, "ps.pfb: not a pfb file.\n");
+}
+
+TEST_F(HexfontCli, UnknownTypeLeavesItsTracePiece) {
+    dir.write("t5.pfb", segment(1, "a") + "\x80\x05");
+    run_result r = hexfont({"-v", "t5.pfb"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Type: 1,  plain text, length 1\nType: 5, ");
+    EXPECT_EQ(r.err, "Unknown field type: 5\n");
+    EXPECT_EQ(read_file(dir.file("t5.pfa")), "a");
+
+    dir.write("t0.pfb", "\x80");  // the type octet missing: end of input reads as -1
+    r = hexfont({"-v", "t0.pfb"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Type: -1, ");
+    EXPECT_EQ(r.err, "Unknown field type: -1\n");
+}
+
+TEST_F(HexfontCli, DamagedFontStopsAtTheEndOfInputWithAnError) {
+    // Ends inside a binary segment: the octets present, nothing for the missing ones.
+    dir.write("short.pfb", segment(1, "a") + segment(2, octets(40)).substr(0, 6 + 33));
+    expect_failure({"short.pfb"}, "short.pfb: unexpected end of file.\n");
+    EXPECT_EQ(read_file(dir.file("short.pfa")), "a" + digits(30) + "\n" + digits(33).substr(60));
+
+    dir.write("text.pfb", segment(1, "abc\r").substr(0, 6 + 3));
+    expect_failure({"text.pfb"}, "text.pfb: unexpected end of file.\n");
+    EXPECT_EQ(read_file(dir.file("text.pfa")), "abc");
+
+    dir.write("field.pfb", segment(1, "a") + std::string("\x80\x02\x10\x00", 4));
+    expect_failure({"field.pfb"}, "field.pfb: unexpected end of file.\n");
+    EXPECT_EQ(read_file(dir.file("field.pfa")), "a");
+
+    // A huge length is no reason to allocate or wait: the input ends soon enough.
+    dir.write("huge.pfb", std::string("\x80\x02\xff\xff\xff\x7f\xab", 7));
+    expect_failure({"huge.pfb"}, "huge.pfb: unexpected end of file.\n");
+    EXPECT_EQ(read_file(dir.file("huge.pfa")), "ab");
+
+    dir.write("neg.pfb", segment(1, "a") + std::string("\x80\x01\xfe\xff\xff\xff", 6) + "bc");
+    run_result r = hexfont({"-v", "neg.pfb"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Type: 1,  plain text, length 1\nType: 1,  plain text, length -2\n");
+    EXPECT_EQ(r.err, "neg.pfb: bad segment length -2.\n");
+    EXPECT_EQ(read_file(dir.file("neg.pfa")), "a");
+}
+
+TEST_F(HexfontCli, NeverWritesOverItsInput) {
+    const std::string font = segment(1, "keep me") + end_segment;
+    dir.write("font.pfa", font);
+    expect_failure({"font.pfa"}, "hexfont: output file font.pfa would overwrite the input\n");
+    dir.write("font.pfb", font);
+    expect_failure({"font.pfb", "./font.pfb"},
+                   "hexfont: output file ./font.pfb would overwrite the input\n");
+    ASSERT_EQ(symlink("font.pfb", dir.file("link.pfa").c_str()), 0);
+    expect_failure({"font.pfb", "link.pfa"},
+                   "hexfont: output file link.pfa would overwrite the input\n");
+    ASSERT_EQ(link(dir.file("font.pfb").c_str(), dir.file("hard.pfa").c_str()), 0);
+    expect_failure({"hard.pfa"}, "hexfont: output file hard.pfa would overwrite the input\n");
+    EXPECT_EQ(read_file(dir.file("font.pfa")), font);
+    EXPECT_EQ(read_file(dir.file("font.pfb")), font);
+
+    // Not a file that writing would destroy: read from /dev/null, written to it.
+    expect_failure({"/dev/null", "/dev/null"}, "/dev/null: not a pfb file.\n");
+}
+
+TEST_F(HexfontCli, FilesThatCannotBeOpened) {
+    expect_failure({"missing.pfb"}, "Can't open missing.pfb\n");
+    EXPECT_FALSE(exists("missing.pfa"));  // the input is opened first
+    dir.write("f.pfb", end_segment);
+    expect_failure({"f.pfb", "no/such/dir.pfa"}, "Can't open no/such/dir.pfa\n");
+
+    ASSERT_EQ(mkdir(dir.file("d.pfb").c_str(), 0755), 0);
+    expect_failure({"d.pfb"}, "d.pfb: read error: Is a directory.\n");
+}
+
+TEST_F(HexfontCli, FailedWritesAreErrors) {
+    dir.write("f.pfb", segment(2, octets(100)) + end_segment);
+    expect_failure({"f.pfb", "/dev/full"},
+                   "hexfont: /dev/full: write error: No space left on device\n");
+
+    run_options to_full;
+    to_full.out_path = "/dev/full";
+    const run_result r = hexfont({"-v", "f.pfb"}, to_full);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "hexfont: write error: No space left on device\n");
+    EXPECT_EQ(read_file(dir.file("f.pfa")).size(), 200u + 3 + 1);  // the font is still whole
+}
+
+TEST_F(HexfontCli, FilesGoThroughThePathSearchLibrary) {
+    dir.write("f.pfb", segment(1, "a") + end_segment);
+    run_options traced;
+    traced.env.push_back("DIRSEEK_TRACE=1");
+    run_result r = hexfont({"f.pfb"}, traced);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "dirseek: fopen(f.pfb, rb) => ok\n"
+              "dirseek: fopen(f.pfa, wb) => ok\n"
+              "dirseek: fclose(f.pfa) => ok\n"
+              "dirseek: fclose(f.pfb) => ok\n");
+}
