@@ -53,16 +53,29 @@ unsigned char* write_lead(unsigned char c, unsigned char* out)
     return out + 3;
 }
 
-constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7F;
-constexpr std::uint64_t high_bits = 0x8080808080808080;
-constexpr std::uint64_t ampersands = 0x2626262626262626;
+// Sixteen bytes at a time through the compiler's generic vectors, which become SIMD
+// instructions where the machine has them and plain word operations elsewhere.
+using bytes16 = unsigned char __attribute__((vector_size(16)));
+using words2 = std::uint64_t __attribute__((vector_size(16)));
 
-// 0x80 in exactly the bytes of x that are "&".  The sum cannot carry from one byte
-// into the next, so no byte is marked by its neighbour.
-std::uint64_t ampersand_marks(std::uint64_t x)
+// 0xFF in exactly the bytes of v that are at least lo and at most hi.
+bytes16 in_range(bytes16 v, unsigned char lo, unsigned char hi)
 {
-    const std::uint64_t v = x ^ ampersands;
-    return ~(((v & low_bits) + low_bits) | v | low_bits);
+    const unsigned char span = static_cast<unsigned char>(hi - lo);
+    return (bytes16)((bytes16)(v - lo) <= span);
+}
+
+// 0xFF in exactly the bytes of v that may start a form: "&" and the lead bytes.
+template <lead_set set>
+bytes16 form_starts(bytes16 v)
+{
+    const unsigned char ampersand = '&';
+    bytes16 m = (bytes16)(v == ampersand);
+    if constexpr (set == lead_set::shift_jis)
+        m |= in_range(v, 0x81, 0x9F) | in_range(v, 0xE0, 0xEF);
+    if constexpr (set == lead_set::big5)
+        m |= in_range(v, 0xA1, 0xFE);
+    return m;
 }
 
 // The index of the first byte in memory order that marks has a bit in.
@@ -79,54 +92,145 @@ bool is_hex_digit(unsigned char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+bool is_class_char(unsigned char c)
+{
+    return (c >= '0' && c <= '7') || c == 'X' || c == 'Y';
+}
+
+unsigned char upper(unsigned char c)
+{
+    return c >= 'a' && c <= 'f' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// How many bytes from p, an "&" followed by at least eight readable bytes, fit an
+// entity reference: all of it (nine bytes, eight for "&U") ends in ";".
+std::size_t reference_fit(const unsigned char* p)
+{
+    std::size_t i;
+    if (p[1] == 'U')
+        i = 2;
+    else if (p[1] == 'C' && is_class_char(p[2]))
+        i = 3;
+    else
+        return p[1] == 'C' ? 2 : 1;
+    if (p[i] != '-')
+        return i;
+    for (std::size_t k = i + 1; k < i + 5; k++) {
+        if (!is_hex_digit(p[k]))
+            return k;
+    }
+    return p[i + 5] == ';' ? i + 6 : i + 5;
+}
+
+// The entity form of the whole reference at p, as read.
+unsigned char* write_entity(const unsigned char* p, unsigned char* out)
+{
+    const unsigned char head[] = {del, '7', '2', del};
+    std::memcpy(out, head, sizeof head);
+    out += sizeof head;
+    const unsigned char* digits;
+    if (p[1] == 'U') {
+        std::memcpy(out, "UTF8", 4);
+        out += 4;
+        digits = p + 3;
+    } else if (p[2] == '0') {
+        std::memcpy(out, "Bg5", 3);
+        out += 3;
+        digits = p + 4;
+    } else {
+        std::memcpy(out, p[2] <= '7' ? "CNS" : "IPF", 3);
+        out[3] = p[2];  // the class digit or letter
+        out += 4;
+        digits = p + 4;
+    }
+    const unsigned char tail[] = {del, del, '"', '0', upper(digits[0]), upper(digits[1]),
+                                  del, '"', '0', upper(digits[2]), upper(digits[3]), del};
+    std::memcpy(out, tail, sizeof tail);
+    return out + sizeof tail;
+}
+
 }  // namespace
 
-converter::converter(lead_set set)
-    : lead(lead_tables[static_cast<std::size_t>(set)]), has_lead(set != lead_set::none)
+converter::converter(lead_set leads)
+    : set(leads), lead(lead_tables[static_cast<std::size_t>(leads)])
 {
 }
 
 unsigned char* converter::convert(const unsigned char* in, std::size_t n, unsigned char* out)
 {
-    const unsigned char* const end = in + n;
-    while (in != end) {
-        if (now == state::after_lead) {
-            out = write_trail(*in++, out);
-            now = state::between;
-            continue;
+    switch (set) {
+    case lead_set::none:
+        return convert_as<lead_set::none>(in, in + n, out);
+    case lead_set::shift_jis:
+        return convert_as<lead_set::shift_jis>(in, in + n, out);
+    case lead_set::big5:
+        break;
+    }
+    return convert_as<lead_set::big5>(in, in + n, out);
+}
+
+template <lead_set leads>
+unsigned char* converter::convert_as(const unsigned char* in, const unsigned char* const end,
+                                     unsigned char* out)
+{
+    constexpr const lead_table& is_lead = lead_tables[static_cast<std::size_t>(leads)];
+    for (;;) {
+        // A form left open (here or by the block before) goes on a byte at a time.
+        while (now != state::between) {
+            if (in == end)
+                return out;
+            out = step(*in++, out);
         }
-        if (now == state::in_entity) {
-            out = entity_step(*in++, out);
-            continue;
-        }
-        // Copy ordinary bytes eight at a time up to the first that may start a form:
-        // an "&", or with lead bytes any byte from 0x80 up.
-        while (end - in >= 8) {
-            std::uint64_t x;
-            std::memcpy(&x, in, 8);
-            const std::uint64_t marks = ampersand_marks(x) | (has_lead ? x & high_bits : 0);
-            std::memcpy(out, &x, 8);
-            if (marks != 0) {
-                const std::size_t k = first_marked(marks);
+        // Copy ordinary bytes sixteen at a time up to the first that may start a form.
+        // All sixteen are stored; only those before it count.
+        while (end - in >= 16) {
+            bytes16 v;
+            std::memcpy(&v, in, 16);
+            std::memcpy(out, &v, 16);
+            const words2 m = (words2)form_starts<leads>(v);
+            if ((m[0] | m[1]) != 0) {
+                const std::size_t k = m[0] != 0 ? first_marked(m[0]) : 8 + first_marked(m[1]);
                 in += k;
                 out += k;
                 break;
             }
-            in += 8;
-            out += 8;
+            in += 16;
+            out += 16;
         }
         if (in == end)
-            break;
-        const unsigned char c = *in;
-        if (lead[c] && end - in >= 2) {
-            out = write_trail(in[1], write_lead(c, out));
-            in += 2;
+            return out;
+        // Double-byte characters come in runs: take a whole run, then scan on.
+        if (end - in >= 2 && is_lead[*in]) {
+            do {
+                out = write_trail(in[1], write_lead(in[0], out));
+                in += 2;
+            } while (end - in >= 2 && is_lead[*in]);
             continue;
         }
-        out = start(c, out);
-        in++;
+        // With the whole of a reference in sight, take it or what fits of it at once;
+        // the byte that does not fit is scanned afresh.
+        if (*in == '&' && end - in >= 9) {
+            const std::size_t fit = reference_fit(in);
+            if (in[fit - 1] == ';') {
+                out = write_entity(in, out);
+            } else {
+                std::memcpy(out, in, fit);
+                out += fit;
+            }
+            in += fit;
+            continue;
+        }
+        out = start(*in++, out);
     }
-    return out;
+}
+
+unsigned char* converter::step(unsigned char c, unsigned char* out)
+{
+    if (now == state::after_lead) {
+        now = state::between;
+        return write_trail(c, out);
+    }
+    return entity_step(c, out);
 }
 
 unsigned char* converter::finish(unsigned char* out)
@@ -151,8 +255,6 @@ unsigned char* converter::start(unsigned char c, unsigned char* out)
         next = expect::kind;
         pending[0] = c;
         pending_count = 1;
-        name_length = 0;
-        digit_count = 0;
         return out;
     }
     *out = c;
@@ -164,30 +266,11 @@ unsigned char* converter::entity_step(unsigned char c, unsigned char* out)
     bool fits = false;
     switch (next) {
     case expect::kind:
-        if (c == 'C') {
-            fits = true;
-            next = expect::class_char;
-        } else if (c == 'U') {
-            fits = true;
-            name = {'U', 'T', 'F', '8'};
-            name_length = 4;
-            next = expect::dash;
-        }
+        fits = c == 'C' || c == 'U';
+        next = c == 'C' ? expect::class_char : expect::dash;
         break;
     case expect::class_char:
-        if (c == '0') {
-            fits = true;
-            name = {'B', 'g', '5'};
-            name_length = 3;
-        } else if (c >= '1' && c <= '7') {
-            fits = true;
-            name = {'C', 'N', 'S', c};
-            name_length = 4;
-        } else if (c == 'X' || c == 'Y') {
-            fits = true;
-            name = {'I', 'P', 'F', c};
-            name_length = 4;
-        }
+        fits = is_class_char(c);
         next = expect::dash;
         break;
     case expect::dash:
@@ -195,17 +278,14 @@ unsigned char* converter::entity_step(unsigned char c, unsigned char* out)
         next = expect::digit;
         break;
     case expect::digit:
-        if (is_hex_digit(c)) {
-            fits = true;
-            digits[digit_count++] = c >= 'a' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-            if (digit_count == digits.size())
-                next = expect::semicolon;
-        }
+        fits = is_hex_digit(c);
+        if (pending_count == (pending[1] == 'U' ? 6 : 7))
+            next = expect::semicolon;
         break;
     case expect::semicolon:
         if (c == ';') {
             now = state::between;
-            return write_entity(out);
+            return write_entity(pending.data(), out);
         }
         break;
     }
@@ -219,17 +299,4 @@ unsigned char* converter::entity_step(unsigned char c, unsigned char* out)
     out += pending_count;
     now = state::between;
     return start(c, out);
-}
-
-unsigned char* converter::write_entity(unsigned char* out) const
-{
-    const unsigned char head[] = {del, '7', '2', del};
-    std::memcpy(out, head, sizeof head);
-    out += sizeof head;
-    std::memcpy(out, name.data(), name_length);
-    out += name_length;
-    const unsigned char tail[] = {del, del, '"', '0', digits[0], digits[1],
-                                  del, '"', '0', digits[2], digits[3], del};
-    std::memcpy(out, tail, sizeof tail);
-    return out + sizeof tail;
 }

@@ -34,11 +34,11 @@ constexpr unsigned char del = 0x7F;  // delimits every generated form
 // The whole conversion state, so that input may arrive in blocks split anywhere.
 class converter {
 public:
-    explicit converter(lead_set set);
+    explicit converter(lead_set leads);
 
     // Room the output of convert(n bytes) or finish() may need.  No byte gives more
     // than four (a trail byte), counting the up to eight bytes of a reference held back
-    // from earlier blocks; stores of eight and four bytes at a time reach a little past
+    // from earlier blocks; stores of sixteen and four bytes at a time reach a little past
     // the end of what is written.
     static constexpr std::size_t output_bound(std::size_t n) { return 4 * n + 64; }
 
@@ -55,21 +55,20 @@ private:
     // Where an entity reference stands: what the next byte must be.
     enum class expect : unsigned char { kind, class_char, dash, digit, semicolon };
 
+    template <lead_set leads>
+    unsigned char* convert_as(const unsigned char* in, const unsigned char* end,
+                              unsigned char* out);
     unsigned char* start(unsigned char c, unsigned char* out);
+    unsigned char* step(unsigned char c, unsigned char* out);
     unsigned char* entity_step(unsigned char c, unsigned char* out);
-    unsigned char* write_entity(unsigned char* out) const;
 
+    lead_set set;
     const lead_table& lead;
-    bool has_lead;  // without lead bytes only "&" needs a closer look
     state now = state::between;
 
     expect next = expect::kind;
-    std::array<unsigned char, 9> pending{};  // the reference so far, as read
+    std::array<unsigned char, 8> pending{};  // the reference so far, as read
     std::size_t pending_count = 0;
-    std::array<unsigned char, 4> name{};  // encoding name: "Bg5", "CNS1", "IPFX", "UTF8"
-    std::size_t name_length = 0;
-    std::array<unsigned char, 4> digits{};  // upper case
-    std::size_t digit_count = 0;
 };
 
 #endif
