@@ -214,7 +214,7 @@ unsigned char* converter::convert_as(const unsigned char* in, const unsigned cha
             if (in[fit - 1] == ';') {
                 out = write_entity(in, out);
             } else {
-                std::memcpy(out, in, fit);
+                std::memcpy(out, in, 8);  // a part fits: at most eight bytes, all readable
                 out += fit;
             }
             in += fit;
