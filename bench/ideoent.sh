@@ -63,8 +63,10 @@ for enc in sj b5; do
     done
     if [ $enc = b5 ]; then
         # Without lead bytes: the pairs are ordinary bytes.
-        bench/compare.py --rounds 11 --stdin "$file" --label "ideoent / cat" \
-            "$bin/ideoent" "cat $file"
+        for reference in "cat $file" "tr x y"; do
+            bench/compare.py --rounds 11 --stdin "$file" --label "ideoent / ${reference%% *}" \
+                "$bin/ideoent" "$reference"
+        done
     fi
     head -c 1048576 "$file" >"$work/small"
     for input in "$work/small" "$file"; do
