@@ -1,5 +1,5 @@
-// ideoent, ideoentsj, ideoentb5: rewrite entity references, and in the last two
-// double-byte characters, of TeX source into DEL-delimited macro text.
+// ideoent, ideoentsj, ideoentb5: rewrite the entity references of TeX source, and in
+// the last two also its double-byte characters, into DEL-delimited macro text.
 // The build sets IDEOENT_NAME (the program's name) and IDEOENT_LEADS (a lead_set).
 #include "convert.h"
 #include "messages.h"
@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
