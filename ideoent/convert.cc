@@ -1,0 +1,302 @@
+// The encoding-entity conversion as a block filter.
+#include "convert.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::array<lead_table, 3> lead_tables = {
+    make_lead_table(lead_set::none),
+    make_lead_table(lead_set::shift_jis),
+    make_lead_table(lead_set::big5),
+};
+
+// A trail byte's part of the double-byte form: its decimal value and DEL.
+struct trail_form {
+    std::array<unsigned char, 4> bytes;
+    std::size_t length;
+};
+
+constexpr std::array<trail_form, 256> make_trail_forms()
+{
+    std::array<trail_form, 256> forms{};
+    for (int c = 0; c < 256; c++) {
+        trail_form& f = forms[c];
+        if (c >= 100)
+            f.bytes[f.length++] = static_cast<unsigned char>('0' + c / 100);
+        if (c >= 10)
+            f.bytes[f.length++] = static_cast<unsigned char>('0' + c / 10 % 10);
+        f.bytes[f.length++] = static_cast<unsigned char>('0' + c % 10);
+        f.bytes[f.length++] = del;
+    }
+    return forms;
+}
+
+constexpr auto trail_forms = make_trail_forms();
+static_assert(trail_forms[160].length == 4 && trail_forms[160].bytes[2] == '0');
+static_assert(trail_forms[0].length == 2 && trail_forms[0].bytes[0] == '0');
+
+// Always four bytes are stored; the form is as long as its length says.
+unsigned char* write_trail(unsigned char t, unsigned char* out)
+{
+    std::memcpy(out, trail_forms[t].bytes.data(), 4);
+    return out + trail_forms[t].length;
+}
+
+unsigned char* write_lead(unsigned char c, unsigned char* out)
+{
+    out[0] = del;
+    out[1] = c;
+    out[2] = del;
+    return out + 3;
+}
+
+// Sixteen bytes at a time through the compiler's generic vectors, which become SIMD
+// instructions where the machine has them and plain word operations elsewhere.
+using bytes16 = unsigned char __attribute__((vector_size(16)));
+using words2 = std::uint64_t __attribute__((vector_size(16)));
+
+// 0xFF in exactly the bytes of v that are at least lo and at most hi.
+bytes16 in_range(bytes16 v, unsigned char lo, unsigned char hi)
+{
+    const unsigned char span = static_cast<unsigned char>(hi - lo);
+    return (bytes16)((bytes16)(v - lo) <= span);
+}
+
+// 0xFF in exactly the bytes of v that may start a form: "&" and the lead bytes.
+template <lead_set set>
+bytes16 form_starts(bytes16 v)
+{
+    const unsigned char ampersand = '&';
+    bytes16 m = (bytes16)(v == ampersand);
+    if constexpr (set == lead_set::shift_jis)
+        m |= in_range(v, 0x81, 0x9F) | in_range(v, 0xE0, 0xEF);
+    if constexpr (set == lead_set::big5)
+        m |= in_range(v, 0xA1, 0xFE);
+    return m;
+}
+
+// The index of the first byte in memory order that marks has a bit in.
+std::size_t first_marked(std::uint64_t marks)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    else
+        return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+}
+
+bool is_hex_digit(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool is_class_char(unsigned char c)
+{
+    return (c >= '0' && c <= '7') || c == 'X' || c == 'Y';
+}
+
+unsigned char upper(unsigned char c)
+{
+    return c >= 'a' && c <= 'f' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// How many bytes from p, an "&" followed by at least eight readable bytes, fit an
+// entity reference: all of it (nine bytes, eight for "&U") ends in ";".
+std::size_t reference_fit(const unsigned char* p)
+{
+    std::size_t i;
+    if (p[1] == 'U')
+        i = 2;
+    else if (p[1] == 'C' && is_class_char(p[2]))
+        i = 3;
+    else
+        return p[1] == 'C' ? 2 : 1;
+    if (p[i] != '-')
+        return i;
+    for (std::size_t k = i + 1; k < i + 5; k++) {
+        if (!is_hex_digit(p[k]))
+            return k;
+    }
+    return p[i + 5] == ';' ? i + 6 : i + 5;
+}
+
+// The entity form of the whole reference at p, as read.
+unsigned char* write_entity(const unsigned char* p, unsigned char* out)
+{
+    const unsigned char head[] = {del, '7', '2', del};
+    std::memcpy(out, head, sizeof head);
+    out += sizeof head;
+    const unsigned char* digits;
+    if (p[1] == 'U') {
+        std::memcpy(out, "UTF8", 4);
+        out += 4;
+        digits = p + 3;
+    } else if (p[2] == '0') {
+        std::memcpy(out, "Bg5", 3);
+        out += 3;
+        digits = p + 4;
+    } else {
+        std::memcpy(out, p[2] <= '7' ? "CNS" : "IPF", 3);
+        out[3] = p[2];  // the class digit or letter
+        out += 4;
+        digits = p + 4;
+    }
+    const unsigned char tail[] = {del, del, '"', '0', upper(digits[0]), upper(digits[1]),
+                                  del, '"', '0', upper(digits[2]), upper(digits[3]), del};
+    std::memcpy(out, tail, sizeof tail);
+    return out + sizeof tail;
+}
+
+}  // namespace
+
+converter::converter(lead_set leads)
+    : set(leads), lead(lead_tables[static_cast<std::size_t>(leads)])
+{
+}
+
+unsigned char* converter::convert(const unsigned char* in, std::size_t n, unsigned char* out)
+{
+    switch (set) {
+    case lead_set::none:
+        return convert_as<lead_set::none>(in, in + n, out);
+    case lead_set::shift_jis:
+        return convert_as<lead_set::shift_jis>(in, in + n, out);
+    case lead_set::big5:
+        break;
+    }
+    return convert_as<lead_set::big5>(in, in + n, out);
+}
+
+template <lead_set leads>
+unsigned char* converter::convert_as(const unsigned char* in, const unsigned char* const end,
+                                     unsigned char* out)
+{
+    constexpr const lead_table& is_lead = lead_tables[static_cast<std::size_t>(leads)];
+    for (;;) {
+        // A form left open (here or by the block before) goes on a byte at a time.
+        while (now != state::between) {
+            if (in == end)
+                return out;
+            out = step(*in++, out);
+        }
+        // Copy ordinary bytes sixteen at a time up to the first that may start a form.
+        // All sixteen are stored; only those before it count.
+        while (end - in >= 16) {
+            bytes16 v;
+            std::memcpy(&v, in, 16);
+            std::memcpy(out, &v, 16);
+            const words2 m = (words2)form_starts<leads>(v);
+            if ((m[0] | m[1]) != 0) {
+                const std::size_t k = m[0] != 0 ? first_marked(m[0]) : 8 + first_marked(m[1]);
+                in += k;
+                out += k;
+                break;
+            }
+            in += 16;
+            out += 16;
+        }
+        if (in == end)
+            return out;
+        // Double-byte characters come in runs: take a whole run, then scan on.
+        if (end - in >= 2 && is_lead[*in]) {
+            do {
+                out = write_trail(in[1], write_lead(in[0], out));
+                in += 2;
+            } while (end - in >= 2 && is_lead[*in]);
+            continue;
+        }
+        // With the whole of a reference in sight, take it or what fits of it at once;
+        // the byte that does not fit is scanned afresh.
+        if (*in == '&' && end - in >= 9) {
+            const std::size_t fit = reference_fit(in);
+            if (in[fit - 1] == ';') {
+                out = write_entity(in, out);
+            } else {
+                std::memcpy(out, in, 8);  // a part fits: at most eight bytes, all readable
+                out += fit;
+            }
+            in += fit;
+            continue;
+        }
+        out = start(*in++, out);
+    }
+}
+
+unsigned char* converter::step(unsigned char c, unsigned char* out)
+{
+    if (now == state::after_lead) {
+        now = state::between;
+        return write_trail(c, out);
+    }
+    return entity_step(c, out);
+}
+
+unsigned char* converter::finish(unsigned char* out)
+{
+    if (now == state::in_entity) {
+        std::memcpy(out, pending.data(), pending_count);
+        out += pending_count;
+    }
+    now = state::between;
+    return out;
+}
+
+// A byte met between forms, read afresh or given back by a failed reference.
+unsigned char* converter::start(unsigned char c, unsigned char* out)
+{
+    if (lead[c]) {
+        now = state::after_lead;
+        return write_lead(c, out);
+    }
+    if (c == '&') {
+        now = state::in_entity;
+        next = expect::kind;
+        pending[0] = c;
+        pending_count = 1;
+        return out;
+    }
+    *out = c;
+    return out + 1;
+}
+
+unsigned char* converter::entity_step(unsigned char c, unsigned char* out)
+{
+    bool fits = false;
+    switch (next) {
+    case expect::kind:
+        fits = c == 'C' || c == 'U';
+        next = c == 'C' ? expect::class_char : expect::dash;
+        break;
+    case expect::class_char:
+        fits = is_class_char(c);
+        next = expect::dash;
+        break;
+    case expect::dash:
+        fits = c == '-';
+        next = expect::digit;
+        break;
+    case expect::digit:
+        fits = is_hex_digit(c);
+        if (pending_count == (pending[1] == 'U' ? 6 : 7))
+            next = expect::semicolon;
+        break;
+    case expect::semicolon:
+        if (c == ';') {
+            now = state::between;
+            return write_entity(pending.data(), out);
+        }
+        break;
+    }
+    if (fits) {
+        pending[pending_count++] = c;
+        return out;
+    }
+    // Not a reference after all: what was held back goes out as it came in, and the
+    // byte that did not fit is looked at afresh.
+    std::memcpy(out, pending.data(), pending_count);
+    out += pending_count;
+    now = state::between;
+    return start(c, out);
+}
