@@ -1,0 +1,85 @@
+// String and node pools: one allocation per chunk or block, nothing freed.
+#include "entries.h"
+
+#include "messages.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Every chunk and block keeps the one before it, so all of them stay reachable
+// (leak checkers see pools, not lost memory) without a table that grows by itself.
+struct string_chunk {
+    string_chunk* previous;
+    char text[chunk_size];
+};
+
+struct node_block {
+    node_block* previous;
+    node nodes[block_size];
+};
+
+void* allocate_zeroed(std::size_t size) { return std::calloc(1, size); }
+
+string_chunk* last_chunk = nullptr;  // the chunk strings are being copied into
+char* next_char = nullptr;           // its first free character
+char* chunk_end = nullptr;           // one past its last character
+
+node_block* last_block = nullptr;    // the block nodes are being handed out from
+node* next_node = nullptr;           // its first free node
+node* block_end = nullptr;           // one past its last node
+
+}  // namespace
+
+void* (*pool_allocate)(std::size_t size) = allocate_zeroed;
+
+const char* save_string(std::string_view s)
+{
+    if (s.size() + 1 > chunk_size) {
+        print_warning("ixmerge: Huge string `%.*s...' will be truncated!\n", 20, s.data());
+        s = s.substr(0, chunk_size - 1);
+    }
+    // Strictly below the end: a text that would fill the chunk exactly takes a new one.
+    if (next_char == nullptr || next_char + s.size() + 1 >= chunk_end) {
+        auto* chunk = static_cast<string_chunk*>(pool_allocate(sizeof(string_chunk)));
+        if (chunk == nullptr) {
+            print_warning("ixmerge: Not enough room for strings!\n");
+            std::exit(255);
+        }
+        chunk->previous = last_chunk;
+        last_chunk = chunk;
+        next_char = chunk->text;
+        chunk_end = chunk->text + chunk_size;
+    }
+    char* copy = next_char;
+    std::memcpy(copy, s.data(), s.size());
+    copy[s.size()] = '\0';
+    next_char += s.size() + 1;
+    return copy;
+}
+
+node* get_node()
+{
+    if (next_node == block_end) {
+        auto* block = static_cast<node_block*>(pool_allocate(sizeof(node_block)));
+        if (block == nullptr) {
+            print_warning("ixmerge: Not enough room for nodes!\n");
+            std::exit(254);
+        }
+        block->previous = last_block;
+        last_block = block;
+        next_node = block->nodes;
+        block_end = block->nodes + block_size;
+    }
+    return next_node++;
+}
+
+void merge_refs(node* keeper, node* other)
+{
+    node* oldest = other->refs;
+    while (oldest->next != nullptr)
+        oldest = oldest->next;
+    oldest->next = keeper->refs;
+    keeper->refs = other->refs;
+}
