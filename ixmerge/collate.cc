@@ -3,6 +3,7 @@
 
 #include "messages.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -15,6 +16,7 @@ node* end_of_run(node* s)
 {
     for (;;) {
         node* n = s->next;
+        __builtin_prefetch(n->next);
         const int order = compare_keys(s, n);
         if (order > 0)
             return s;
@@ -27,51 +29,147 @@ node* end_of_run(node* s)
     }
 }
 
-// Write s, each "_" preceded by a backslash.
-void write_escaped(std::FILE* out, const char* s)
+// A sorted run of entries ending at end_mark, and how many merges made it.
+struct run {
+    node* first;
+    node* last;
+    unsigned level;
+};
+
+// Merge two runs, the earlier first; equal entries are merged into the earlier one.
+run merge_runs(const run& earlier, const run& later)
 {
+    node start{};
+    node* tail = &start;
+    node* x = earlier.first;
+    node* y = later.first;
     for (;;) {
-        const std::size_t length = std::strcspn(s, "_");
-        std::fwrite(s, 1, length, out);
-        if (s[length] == '\0')
-            return;
-        std::fputs("\\_", out);
-        s += length + 1;
+        const int order = compare_keys(x, y);
+        if (order > 0) {
+            tail->next = y;
+            tail = y;
+            y = y->next;
+            __builtin_prefetch(y->next);
+        } else if (order < 0) {
+            tail->next = x;
+            tail = x;
+            x = x->next;
+            __builtin_prefetch(x->next);
+        } else if (x == &end_mark) {
+            break;  // both runs used up
+        } else {
+            merge_refs(x, y);
+            y = y->next;
+        }
     }
+    tail->next = &end_mark;
+    return {start.next, tail, std::max(earlier.level, later.level) + 1};
 }
 
-void write_key(std::FILE* out, const char* key)
+// Output through a buffer of its own: a merged index is millions of short pieces,
+// and the cost of a stdio call for each would outweigh the sort.
+class index_writer {
+public:
+    explicit index_writer(std::FILE* out) : out_(out) {}
+    ~index_writer() { flush(); }
+    index_writer(const index_writer&) = delete;
+    index_writer& operator=(const index_writer&) = delete;
+
+    void put(char c)
+    {
+        if (used_ == buffer_.size())
+            flush();
+        buffer_[used_++] = c;
+    }
+
+    void put(std::string_view s)
+    {
+        if (s.size() > buffer_.size() - used_) {
+            flush();
+            if (s.size() > buffer_.size()) {
+                std::fwrite(s.data(), 1, s.size(), out_);
+                return;
+            }
+        }
+        std::memcpy(buffer_.data() + used_, s.data(), s.size());
+        used_ += s.size();
+    }
+
+    // s, each "_" preceded by a backslash.
+    void put_escaped(const char* s)
+    {
+        for (; *s != '\0'; s++) {
+            if (*s == '_')
+                put('\\');
+            put(*s);
+        }
+    }
+
+    void flush()
+    {
+        std::fwrite(buffer_.data(), 1, used_, out_);
+        used_ = 0;
+    }
+
+private:
+    std::FILE* out_;
+    std::array<char, 1 << 16> buffer_;
+    std::size_t used_ = 0;
+};
+
+void write_key(index_writer& out, const char* key)
 {
     const char* brace = key + kind_size - 1;
     if (key[0] == ' ' && key[1] == ' ') {
-        write_escaped(out, brace);
+        out.put_escaped(brace);
     } else if (key[0] == '\\' && key[1] == '$') {
         // Math: the text up to its first "}", "_" made a letter so that it stays one name.
-        std::fputs("$\\", out);
+        out.put("$\\");
         for (const char* p = brace + 1; *p != '}'; p++)
-            std::putc(*p == '_' ? 'x' : *p, out);
-        std::putc('$', out);
+            out.put(*p == '_' ? 'x' : *p);
+        out.put('$');
     } else if (key[0] == '\\' && key[1] != '\0' && std::strchr("&.9\\|", key[1]) != nullptr) {
-        std::putc('\\', out);
-        std::putc(key[1], out);
-        write_escaped(out, brace);
+        out.put('\\');
+        out.put(key[1]);
+        out.put_escaped(brace);
     } else {
         print_warning("ixmerge: `%s' has unknown format!\n", key);
-        write_escaped(out, brace);
+        out.put_escaped(brace);
     }
 }
 
-// Reverse the newest-first list of an entry's references and return its oldest node.
-node* oldest_first(node* newest)
+constexpr std::size_t walks_at_once = 8;
+
+// Turn the newest-first reference lists of up to walks_at_once entries from entry on
+// into oldest-first lists, and return the entry after them.  Each walk is a chain of
+// cache misses; stepping through several chains in turn overlaps them.
+node* reverse_references(node* entry, const node& head)
 {
-    node* reversed = nullptr;
-    while (newest != nullptr) {
-        node* next = newest->next;
-        newest->next = reversed;
-        reversed = newest;
-        newest = next;
+    std::array<node*, walks_at_once> entries;
+    std::array<node*, walks_at_once> rest;
+    std::array<node*, walks_at_once> reversed{};
+    std::size_t count = 0;
+    for (; count < walks_at_once && entry != &head; count++, entry = entry->next) {
+        entries[count] = entry;
+        rest[count] = entry->refs;
     }
-    return reversed;
+    for (bool walking = true; walking;) {
+        walking = false;
+        for (std::size_t i = 0; i < count; i++) {
+            node* ref = rest[i];
+            if (ref == nullptr)
+                continue;
+            walking = true;
+            rest[i] = ref->next;
+            __builtin_prefetch(ref->title);  // needed soon for printing
+            __builtin_prefetch(ref->text);
+            ref->next = reversed[i];
+            reversed[i] = ref;
+        }
+    }
+    for (std::size_t i = 0; i < count; i++)
+        entries[i]->refs = reversed[i];
+    return entry;
 }
 
 }  // namespace
@@ -114,65 +212,62 @@ int compare_keys(const node* a, const node* b)
     return kind(a, 1) - kind(b, 1);
 }
 
+// A natural merge sort.  Runs are merged as soon as two of the same level are ready
+// rather than pass by pass over the whole list: the same pairwise merges, made while
+// the runs are still in the cache.  Input already in order is one run, found in one scan.
 void sort_entries(node& head)
 {
+    node* p = head.next;
+    if (p == &head)
+        return;
+    node* last = end_of_run(p);
+    if (last->next == &head)
+        return;  // one run: already in order
+    // Runs waiting to be merged, the oldest at the bottom; each is longer than the one
+    // above it, as the digits of a binary counter.
+    std::array<run, 64> stack;
+    std::size_t depth = 0;
     for (;;) {
-        node* tail = &head;  // last node of this pass's output
-        node* p = head.next;
-        if (p == &head)
-            return;
-        for (;;) {
-            node* first_end = end_of_run(p);
-            node* q = first_end->next;
-            if (q == &head) {
-                if (tail == &head)
-                    return;  // one run: sorted
-                break;       // the last run is already linked behind tail
-            }
-            first_end->next = &end_mark;
-            node* second_end = end_of_run(q);
-            node* r = second_end->next;
-            second_end->next = &end_mark;
-            node* x = p;
-            node* y = q;
-            for (;;) {
-                const int order = compare_keys(x, y);
-                if (order > 0) {
-                    tail->next = y;
-                    tail = y;
-                    y = y->next;
-                } else if (order < 0) {
-                    tail->next = x;
-                    tail = x;
-                    x = x->next;
-                } else if (x == &end_mark) {
-                    break;
-                } else {
-                    merge_refs(x, y);
-                    y = y->next;
-                }
-            }
-            tail->next = r;
-            if (r == &head)
-                break;
-            p = r;
+        node* const q = last->next;
+        last->next = &end_mark;
+        run r = {p, last, 0};
+        while (depth > 0 && stack[depth - 1].level == r.level) {
+            r = merge_runs(stack[depth - 1], r);
+            depth--;
         }
+        stack[depth++] = r;
+        if (q == &head)
+            break;
+        p = q;
+        last = end_of_run(p);
     }
+    run r = stack[--depth];
+    while (depth > 0)
+        r = merge_runs(stack[--depth], r);
+    head.next = r.first;
+    r.last->next = &head;
 }
 
-void write_index(std::FILE* out, node& head)
+void write_index(std::FILE* file, node& head)
 {
-    std::fputs("\\input ixmergemac\n", out);
-    for (node* entry = head.next; entry != &head; entry = entry->next) {
-        std::fputs("\\I", out);
-        write_key(out, entry->key);
-        entry->refs = oldest_first(entry->refs);
-        for (const node* ref = entry->refs; ref != nullptr; ref = ref->next) {
-            if (ref->title != nullptr)
-                std::fprintf(out, "\\unskip, {\\sc %s}~", ref->title);
-            std::fputs(ref->text, out);
-            std::fputs(ref->next != nullptr ? "\n" : ".\n", out);
+    index_writer out(file);
+    out.put("\\input ixmergemac\n");
+    node* entry = head.next;
+    while (entry != &head) {
+        node* const group_end = reverse_references(entry, head);
+        for (; entry != group_end; entry = entry->next) {
+            out.put("\\I");
+            write_key(out, entry->key);
+            for (const node* ref = entry->refs; ref != nullptr; ref = ref->next) {
+                if (ref->title != nullptr) {
+                    out.put("\\unskip, {\\sc ");
+                    out.put(ref->title);
+                    out.put("}~");
+                }
+                out.put(ref->text);
+                out.put(ref->next != nullptr ? "\n" : ".\n");
+            }
         }
     }
-    std::fputs("\\fin\n", out);
+    out.put("\\fin\n");
 }
