@@ -140,9 +140,9 @@ void write_key(index_writer& out, const char* key)
 
 constexpr std::size_t walks_at_once = 8;
 
-// Turn the newest-first reference lists of up to walks_at_once entries from entry on
-// into oldest-first lists, and return the entry after them.  Each walk is a chain of
-// cache misses; stepping through several chains in turn overlaps them.
+// Turn the reference rings of up to walks_at_once entries from entry on into lists
+// oldest first, ending in null, and return the entry after them.  Each walk is a
+// chain of cache misses; stepping through several chains in turn overlaps them.
 node* reverse_references(node* entry, const node& head)
 {
     std::array<node*, walks_at_once> entries;
@@ -151,7 +151,7 @@ node* reverse_references(node* entry, const node& head)
     std::size_t count = 0;
     for (; count < walks_at_once && entry != &head; count++, entry = entry->next) {
         entries[count] = entry;
-        rest[count] = entry->refs;
+        rest[count] = entry->refs->next;  // the newest
     }
     for (bool walking = true; walking;) {
         walking = false;
@@ -160,7 +160,7 @@ node* reverse_references(node* entry, const node& head)
             if (ref == nullptr)
                 continue;
             walking = true;
-            rest[i] = ref->next;
+            rest[i] = ref == entries[i]->refs ? nullptr : ref->next;
             __builtin_prefetch(ref->title);  // needed soon for printing
             __builtin_prefetch(ref->text);
             ref->next = reversed[i];

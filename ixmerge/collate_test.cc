@@ -25,6 +25,7 @@ public:
         node* ref = get_node();
         ref->title = save_string(std::to_string(++occurrences_));
         ref->text = save_string(key);
+        ref->next = ref;  // a ring of one
         node* entry = get_node();
         entry->key = save_string(key);
         entry->refs = ref;
@@ -42,8 +43,11 @@ public:
         std::vector<std::string> all;
         for (const node* e = head_.next; e != &head_; e = e->next) {
             std::vector<std::string> labels;
-            for (const node* ref = e->refs; ref != nullptr; ref = ref->next)
+            const node* ref = e->refs;  // the oldest; its next is the newest
+            do {
+                ref = ref->next;
                 labels.insert(labels.begin(), ref->title);
+            } while (ref != e->refs);
             std::string line = std::string(e->key) + ":";
             for (std::size_t i = 0; i < labels.size(); i++)
                 line += (i > 0 ? "," : "") + labels[i];

@@ -4,7 +4,6 @@
 #include "messages.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -53,7 +52,9 @@ const char* save_string(std::string_view s)
         chunk_end = chunk->text + chunk_size;
     }
     char* copy = next_char;
-    std::memcpy(copy, s.data(), s.size());
+    // A plain loop: the strings are short, and a library copy costs more to start.
+    for (std::size_t i = 0; i < s.size(); i++)
+        copy[i] = s[i];
     copy[s.size()] = '\0';
     next_char += s.size() + 1;
     return copy;
@@ -77,9 +78,10 @@ node* get_node()
 
 void merge_refs(node* keeper, node* other)
 {
-    node* oldest = other->refs;
-    while (oldest->next != nullptr)
-        oldest = oldest->next;
-    oldest->next = keeper->refs;
-    keeper->refs = other->refs;
+    node* const keeper_oldest = keeper->refs;
+    node* const other_oldest = other->refs;
+    node* const keeper_newest = keeper_oldest->next;
+    node* const other_newest = other_oldest->next;
+    other_oldest->next = keeper_newest;
+    keeper_oldest->next = other_newest;
 }

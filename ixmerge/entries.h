@@ -6,16 +6,23 @@
 #include <string_view>
 
 // An entry node (key, refs, next) or a reference node (title, text, next).
+//
+// The reference nodes of an entry are linked newest first through next, and the
+// oldest one's next closes the ring at the newest; the entry points at the oldest.
+// So both ends are at hand, and merging two entries takes constant time however many
+// references they have gathered: the sort merges equal entries a million times over,
+// and walking to the end of a list each time cost a fifth of the run.
 struct node {
     union {
         const char* key;    // entry: kind characters, "{", key text ending in "}"
         const char* title;  // reference: the document title in an occurrence's first node
     };
     union {
-        node* refs;         // entry: its newest reference node
+        node* refs;         // entry: its oldest reference node
         const char* text;   // reference: one line's worth of references
     };
     node* next;             // entry: the following entry; reference: the one read before
+                            // (the oldest: the newest)
 };
 
 constexpr std::size_t chunk_size = 8192;  // characters in one string chunk
@@ -33,8 +40,8 @@ node* get_node();
 // or null.  Tests replace it to run the pools out of memory.
 extern void* (*pool_allocate)(std::size_t size);
 
-// Move the references of other in front of keeper's newest, so that keeper's are
-// printed first and other's after them.
+// Give keeper the references of other, after its own: keeper's oldest stays the
+// oldest and other's newest becomes the newest.
 void merge_refs(node* keeper, node* other);
 
 #endif

@@ -25,23 +25,36 @@ std::vector<std::size_t> jumps(std::size_t count, std::ptrdiff_t step, F allocat
 
 void* no_memory(std::size_t) { return nullptr; }
 
-// A reference node, with its title if it is the first line of an occurrence.
-node* reference(const char* text, const char* title, node* before)
+// The reference ring of one occurrence read from the given lines; its oldest node.
+node* occurrence(const std::vector<const char*>& lines, const char* title)
 {
-    node* n = get_node();
-    n->title = title;
-    n->text = text;
-    n->next = before;
-    return n;
+    node* oldest = nullptr;
+    node* newest = nullptr;
+    for (const char* text : lines) {
+        node* n = get_node();
+        n->title = oldest == nullptr ? title : nullptr;
+        n->text = text;
+        n->next = newest;
+        newest = n;
+        if (oldest == nullptr)
+            oldest = n;
+    }
+    oldest->next = newest;
+    return oldest;
 }
 
 // The texts of an entry's references in printing order (oldest first), titles in [].
 std::string printed(const node* entry)
 {
     std::vector<std::string> lines;
-    for (const node* ref = entry->refs; ref != nullptr; ref = ref->next)
+    const node* ref = entry->refs->next;
+    for (;;) {
         lines.insert(lines.begin(), (ref->title ? "[" + std::string(ref->title) + "]" : "") +
                                         ref->text);
+        if (ref == entry->refs)
+            break;
+        ref = ref->next;
+    }
     std::string all;
     for (const std::string& line : lines)
         all += line + "|";
@@ -119,13 +132,17 @@ TEST(PoolsDeathTest, RunningOutEndsWithTheirOwnStatus) {
 TEST(MergeRefs, KeepersReferencesComeFirstThenTheOthers) {
     node keeper{};
     node other{};
-    // keeper: one occurrence over two lines; other: two occurrences of one line each.
-    keeper.refs = reference("2", nullptr, reference("1,", "A", nullptr));
-    other.refs = reference("5", "C", reference("4", "B", nullptr));
-    merge_refs(&keeper, &other);
-    EXPECT_EQ(printed(&keeper), "[A]1,|2|[B]4|[C]5|");
     node third{};
-    third.refs = reference("9", "D", nullptr);
-    merge_refs(&keeper, &third);
-    EXPECT_EQ(printed(&keeper), "[A]1,|2|[B]4|[C]5|[D]9|");
+    keeper.refs = occurrence({"1,", "2"}, "A");
+    other.refs = occurrence({"4"}, "B");
+    third.refs = occurrence({"5,", "6,", "7"}, "C");
+    EXPECT_EQ(printed(&keeper), "[A]1,|2|");
+    merge_refs(&other, &third);
+    EXPECT_EQ(printed(&other), "[B]4|[C]5,|6,|7|");
+    merge_refs(&keeper, &other);
+    EXPECT_EQ(printed(&keeper), "[A]1,|2|[B]4|[C]5,|6,|7|");
+    node single{};
+    single.refs = occurrence({"9"}, "D");
+    merge_refs(&single, &keeper);  // a keeper of one reference takes a long list
+    EXPECT_EQ(printed(&single), "[D]9|[A]1,|2|[B]4|[C]5,|6,|7|");
 }

@@ -109,8 +109,9 @@ void read_index(std::FILE* in, const char* file_name, const char* title)
             print_warning("ixmerge: missing space in file %s: `%.20s...'\n", file_name, piece);
             return;
         }
-        node* newest = get_node();
-        newest->title = save_string(title);
+        node* const oldest = get_node();
+        oldest->title = save_string(title);
+        node* newest = oldest;
         for (;;) {
             const std::size_t length = std::strcspn(references, ".\n");
             newest->text = save_string({references, length});
@@ -132,7 +133,8 @@ void read_index(std::FILE* in, const char* file_name, const char* title)
         }
         node* entry = get_node();
         entry->key = save_string(key.data());
-        entry->refs = newest;
+        oldest->next = newest;  // close the ring: see entries.h
+        entry->refs = oldest;
         list_tail->next = entry;
         list_tail = entry;
     }
