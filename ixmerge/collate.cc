@@ -29,6 +29,16 @@ node* end_of_run(node* s)
     }
 }
 
+// Runs that no longer fit the cache make every step a miss: start fetching the node
+// after n, and its key, while n is being compared.
+inline void prefetch_after(const node* n)
+{
+    if (n->next != nullptr) {
+        __builtin_prefetch(n->next->key);
+        __builtin_prefetch(n->next->next);
+    }
+}
+
 // A sorted run of entries ending at end_mark, and how many merges made it.
 struct run {
     node* first;
@@ -49,12 +59,12 @@ run merge_runs(const run& earlier, const run& later)
             tail->next = y;
             tail = y;
             y = y->next;
-            __builtin_prefetch(y->next);
+            prefetch_after(y);
         } else if (order < 0) {
             tail->next = x;
             tail = x;
             x = x->next;
-            __builtin_prefetch(x->next);
+            prefetch_after(x);
         } else if (x == &end_mark) {
             break;  // both runs used up
         } else {
@@ -128,7 +138,8 @@ void write_key(index_writer& out, const char* key)
         for (const char* p = brace + 1; *p != '}'; p++)
             out.put(*p == '_' ? 'x' : *p);
         out.put('$');
-    } else if (key[0] == '\\' && key[1] != '\0' && std::strchr("&.9\\|", key[1]) != nullptr) {
+    } else if (key[0] == '\\' && (key[1] == '&' || key[1] == '.' || key[1] == '9' ||
+                                  key[1] == '\\' || key[1] == '|')) {
         out.put('\\');
         out.put(key[1]);
         out.put_escaped(brace);
