@@ -70,6 +70,7 @@ run merge_runs(const run& earlier, const run& later)
         } else {
             merge_refs(x, y);
             y = y->next;
+            prefetch_after(y);
         }
     }
     tail->next = &end_mark;

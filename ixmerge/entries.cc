@@ -3,6 +3,7 @@
 
 #include "messages.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -11,12 +12,12 @@ namespace {
 // (leak checkers see pools, not lost memory) without a table that grows by itself.
 struct string_chunk {
     string_chunk* previous;
-    char text[chunk_size];
+    std::array<char, chunk_size> text;
 };
 
 struct node_block {
     node_block* previous;
-    node nodes[block_size];
+    std::array<node, block_size> nodes;
 };
 
 void* allocate_zeroed(std::size_t size) { return std::calloc(1, size); }
@@ -48,8 +49,8 @@ const char* save_string(std::string_view s)
         }
         chunk->previous = last_chunk;
         last_chunk = chunk;
-        next_char = chunk->text;
-        chunk_end = chunk->text + chunk_size;
+        next_char = chunk->text.data();
+        chunk_end = next_char + chunk->text.size();
     }
     char* copy = next_char;
     // A plain loop: the strings are short, and a library copy costs more to start.
@@ -70,8 +71,8 @@ node* get_node()
         }
         block->previous = last_block;
         last_block = block;
-        next_node = block->nodes;
-        block_end = block->nodes + block_size;
+        next_node = block->nodes.data();
+        block_end = next_node + block->nodes.size();
     }
     return next_node++;
 }
