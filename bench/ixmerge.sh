@@ -53,19 +53,21 @@ for d in range(documents):
 PY
 }
 
-# measure LABEL DIRECTORY DOCUMENTS
+# measure LABEL DIRECTORY DOCUMENTS [SORT OPTION]
 measure() {
-    local label=$1 where=$2 documents=$3 texs=() idxs=()
+    local label=$1 where=$2 documents=$3 option=${4:-} texs=() idxs=()
     for ((d = 0; d < documents; d++)); do
         texs+=("$(printf '%s/d%03d.tex' "$where" "$d")")
         idxs+=("$(printf '%s/d%03d.idx' "$where" "$d")")
     done
     bench/compare.py --rounds "$rounds" --label "$label" \
-        "$bin/ixmerge ${texs[*]}" "LC_ALL=C sort ${idxs[*]}"
+        "$bin/ixmerge ${texs[*]}" "LC_ALL=C sort $option ${idxs[*]}"
 }
 
 generate shuffled "$dir/shuffled" 200 5000
 measure "ixmerge / sort, 200 x 5000 entries, shared vocabulary" "$dir/shuffled" 200
+# sort runs a thread per core; ixmerge runs one.  For scale, against one sort thread:
+measure "ixmerge / sort --parallel=1, same input" "$dir/shuffled" 200 --parallel=1
 rm -rf "$dir/shuffled"
 for documents in 50 100 200; do
     generate sorted "$dir/sorted$documents" "$documents" 5000

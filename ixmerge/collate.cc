@@ -235,8 +235,8 @@ void sort_entries(node& head)
     node* last = end_of_run(p);
     if (last->next == &head)
         return;  // one run: already in order
-    // Runs waiting to be merged, the oldest at the bottom; each is longer than the one
-    // above it, as the digits of a binary counter.
+    // Runs waiting to be merged, the oldest at the bottom.  Levels fall from the bottom
+    // up, as the digits of a binary counter, so 64 places are enough.
     std::array<run, 64> stack;
     std::size_t depth = 0;
     for (;;) {

@@ -29,7 +29,7 @@ constexpr std::array<unsigned char, 256> make_collate()
     return table;
 }
 
-constexpr auto collate = make_collate();
+inline constexpr auto collate = make_collate();
 static_assert(collate['}'] == 1 && collate[' '] == 2 && collate['a'] == 65 &&
               collate['Z'] == 90 && collate['9'] == 100 && collate[128] == 101 &&
               collate[0x7f] == 0 && collate[0xff] == 0);
