@@ -1,0 +1,209 @@
+// Collation order, key comparison, the sort with merging, and the written key forms.
+#include "collate.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A ring of entries behind its own head, built from pooled nodes as the reader builds it.
+class ring {
+public:
+    ring() { head_.next = &head_; }
+    ring(const ring&) = delete;
+    ring& operator=(const ring&) = delete;
+
+    // Append an entry with one reference line, labelled with the occurrence's number
+    // so that the order of the merged references shows.
+    void add(const std::string& key)
+    {
+        node* ref = get_node();
+        ref->title = save_string(std::to_string(++occurrences_));
+        ref->text = save_string(key);
+        ref->next = ref;  // a ring of one
+        node* entry = get_node();
+        entry->key = save_string(key);
+        entry->refs = ref;
+        entry->next = &head_;
+        tail_->next = entry;
+        tail_ = entry;
+    }
+
+    node& head() { return head_; }
+
+    // Each entry as "key:occurrence,occurrence,..." in list order, references oldest
+    // first, without changing the lists.
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> all;
+        for (const node* e = head_.next; e != &head_; e = e->next) {
+            std::vector<std::string> labels;
+            const node* ref = e->refs;  // the oldest; its next is the newest
+            do {
+                ref = ref->next;
+                labels.insert(labels.begin(), ref->title);
+            } while (ref != e->refs);
+            std::string line = std::string(e->key) + ":";
+            for (std::size_t i = 0; i < labels.size(); i++)
+                line += (i > 0 ? "," : "") + labels[i];
+            all.push_back(line);
+        }
+        return all;
+    }
+
+private:
+    node head_ = {{"  {"}, {nullptr}, nullptr};
+    node* tail_ = &head_;
+    int occurrences_ = 0;
+};
+
+int compare(const char* a, const char* b)
+{
+    node x{};
+    node y{};
+    x.key = a;
+    y.key = b;
+    const int order = compare_keys(&x, &y);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+std::vector<std::string> sorted(const std::vector<std::string>& keys)
+{
+    ring r;
+    for (const std::string& key : keys)
+        r.add(key);
+    sort_entries(r.head());
+    return r.entries();
+}
+
+std::string written(const std::vector<std::string>& keys)
+{
+    ring r;
+    for (const std::string& key : keys)
+        r.add(key);
+    std::FILE* out = std::tmpfile();
+    write_index(out, r.head());
+    std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+    std::rewind(out);
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    std::fclose(out);
+    return text;
+}
+
+}  // namespace
+
+TEST(Collate, OrderOfTheCharacterClasses) {
+    // Each string's characters in ascending collation order.
+    const std::string ascending =
+        "} \x01\x1f!/:@[`{~_aAzZ09\x80";
+    for (std::size_t i = 1; i < ascending.size(); i++) {
+        const auto before = static_cast<unsigned char>(ascending[i - 1]);
+        const auto after = static_cast<unsigned char>(ascending[i]);
+        EXPECT_LE(collate[before], collate[after]) << i;
+    }
+    EXPECT_EQ(collate['a'], collate['A']);
+    EXPECT_EQ(collate['\\'], 57);
+    EXPECT_EQ(collate['_'], 64);
+    for (const unsigned char c : {0x00, 0x7f, 0x81, 0xc3, 0xff})
+        EXPECT_EQ(collate[c], 0) << int(c);
+}
+
+TEST(CompareKeys, CollationThenBytesThenKind) {
+    EXPECT_EQ(compare("\\\\{ab}", "\\\\{abc}"), -1);  // the right brace orders first
+    EXPECT_EQ(compare("\\\\{a b}", "\\\\{ab}"), -1);  // blank before letters
+    EXPECT_EQ(compare("\\\\{xz}", "\\\\{x9}"), -1);   // letters before digits
+    EXPECT_EQ(compare("\\\\{Foo}", "\\\\{foo}"), -1);  // same collation: capital first
+    EXPECT_EQ(compare("\\\\{fOa}", "\\\\{Fob}"), -1);  // but collation decides first
+    EXPECT_EQ(compare("\\\\{Fo}", "\\\\{foo}"), -1);   // and so does length
+    EXPECT_EQ(compare("\\\\{\x7f}", "\\\\{!}"), -1);   // DEL and high bytes before all
+    EXPECT_EQ(compare("\\\\{\x7f}", "\\\\{\xc3}"), -1);  // among them, by byte
+    EXPECT_EQ(compare("\\\\{\x80}", "\\\\{9}"), 1);
+    EXPECT_EQ(compare("  {x}", "\\\\{x}"), -1);  // kind characters as signed bytes
+    EXPECT_EQ(compare("\\${x}", "\\&{x}"), -1);
+    EXPECT_EQ(compare("\\9{x}", "\\\\{x}"), -1);
+    EXPECT_EQ(compare("\\\\{x}", "\\|{x}"), -1);
+    EXPECT_EQ(compare("\\\xe9{x}", "\\a{x}"), -1);
+    EXPECT_EQ(compare("\\\\{x}", "\\\\{x}"), 0);
+    EXPECT_EQ(compare("  {", "\\\\{}"), -1);  // the head before every entry
+}
+
+TEST(CompareKeys, EndMarkOrdersAfterEveryEntry) {
+    // Keys whose text starts with byte 128 collate after everything else, and one of
+    // them has end_mark's own bytes: still before end_mark, which equals only itself.
+    for (const char* key : {"  {\x80}", "  {\x80\x80}", "\\\\{\x80" "9}", "\\|{99}", "  {\x80~}"}) {
+        node n{};
+        n.key = key;
+        EXPECT_LT(compare_keys(&n, &end_mark), 0) << key;
+        EXPECT_GT(compare_keys(&end_mark, &n), 0) << key;
+    }
+    EXPECT_EQ(compare_keys(&end_mark, &end_mark), 0);
+}
+
+TEST(SortEntries, RunsOfEveryShape) {
+    EXPECT_EQ(sorted({}), std::vector<std::string>{});
+    EXPECT_EQ(sorted({"  {b}"}), std::vector<std::string>{"  {b}:1"});
+    // One run, already in order.
+    EXPECT_EQ(sorted({"  {a}", "  {b}", "  {c}"}),
+              (std::vector<std::string>{"  {a}:1", "  {b}:2", "  {c}:3"}));
+    // Reverse order: every entry a run of its own.
+    EXPECT_EQ(sorted({"  {e}", "  {d}", "  {c}", "  {b}", "  {a}"}),
+              (std::vector<std::string>{"  {a}:5", "  {b}:4", "  {c}:3", "  {d}:2", "  {e}:1"}));
+    // Equal neighbours merge while a run is scanned, equal keys in different runs
+    // while runs merge; references stay in reading order either way.
+    EXPECT_EQ(sorted({"  {b}", "  {b}", "  {c}", "  {a}", "  {b}", "  {a}", "  {c}", "  {c}"}),
+              (std::vector<std::string>{"  {a}:4,6", "  {b}:1,2,5", "  {c}:3,7,8"}));
+    EXPECT_EQ(sorted({"  {x}", "  {x}", "  {x}"}), std::vector<std::string>{"  {x}:1,2,3"});
+}
+
+TEST(SortEntries, KeysOfByte128SurviveOnce) {
+    EXPECT_EQ(sorted({"  {\x80}", "  {b}", "  {\x80}", "  {\x80~}", "  {a}", "  {\x80}"}),
+              (std::vector<std::string>{"  {a}:5", "  {b}:2", "  {\x80}:1,3,6",
+                                        "  {\x80~}:4"}));
+}
+
+TEST(SortEntries, ManyRunsAgainstAReferenceSort) {
+    // Keys from a small vocabulary in random order: every key survives once, in
+    // collation order, with its occurrences in reading order.
+    std::mt19937 random(7);
+    const std::vector<std::string> vocabulary = {
+        "\\\\{alpha}", "\\\\{Alpha}", "  {alpha}", "\\\\{alpha beta}", "\\\\{al}",
+        "\\\\{a9}",    "\\\\{b}",     "\\${b_c}",  "\\\\{\x80}",       "\\.{z}",
+        "\\\\{_}",     "\\\\{\xe9t\xe9}"};
+    for (const std::size_t count : {2u, 3u, 17u, 64u, 1000u}) {
+        std::vector<std::string> keys;
+        std::map<std::string, std::string> expected;
+        for (std::size_t i = 0; i < count; i++) {
+            keys.push_back(vocabulary[random() % vocabulary.size()]);
+            std::string& labels = expected[keys.back()];
+            labels += (labels.empty() ? "" : ",") + std::to_string(i + 1);
+        }
+        const std::vector<std::string> result = sorted(keys);
+        ASSERT_EQ(result.size(), expected.size()) << count;
+        for (std::size_t i = 0; i < result.size(); i++) {
+            const std::string key = result[i].substr(0, result[i].rfind(':'));
+            EXPECT_EQ(result[i], key + ":" + expected[key]);
+            if (i > 0) {
+                const std::string before = result[i - 1].substr(0, result[i - 1].rfind(':'));
+                EXPECT_LT(compare(before.c_str(), key.c_str()), 0) << before << " " << key;
+            }
+        }
+    }
+}
+
+TEST(WriteIndex, KeyFormsAndLabels) {
+    EXPECT_EQ(written({}), "\\input ixmergemac\n\\fin\n");
+    EXPECT_EQ(written({"  {a_b c}"}),
+              "\\input ixmergemac\n\\I{a\\_b c}\\unskip, {\\sc 1}~  {a_b c}.\n\\fin\n");
+    EXPECT_EQ(written({"\\${a_b}{c_d}"}),
+              "\\input ixmergemac\n\\I$\\axb$\\unskip, {\\sc 1}~\\${a_b}{c_d}.\n\\fin\n");
+    for (const char kind : {'&', '.', '9', '\\', '|'}) {
+        const std::string key = std::string("\\") + kind + "{x_y}";
+        EXPECT_EQ(written({key}), "\\input ixmergemac\n\\I\\" + std::string(1, kind) +
+                                      "{x\\_y}\\unskip, {\\sc 1}~" + key + ".\n\\fin\n");
+    }
+}

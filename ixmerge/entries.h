@@ -1,0 +1,47 @@
+// The one record of the index merger, the pools it comes from, and merge_refs.
+#ifndef IXMERGE_ENTRIES_H
+#define IXMERGE_ENTRIES_H
+
+#include <cstddef>
+#include <string_view>
+
+// An entry node (key, refs, next) or a reference node (title, text, next).
+//
+// The reference nodes of an entry are linked newest first through next, and the
+// oldest one's next closes the ring at the newest; the entry points at the oldest.
+// So both ends are at hand, and merging two entries takes constant time however many
+// references they have gathered: the sort merges equal entries a million times over,
+// and walking to the end of a list each time cost a fifth of the run.
+struct node {
+    union {
+        const char* key;    // entry: kind characters, "{", key text ending in "}"
+        const char* title;  // reference: the document title in an occurrence's first node
+    };
+    union {
+        node* refs;         // entry: its oldest reference node
+        const char* text;   // reference: one line's worth of references
+    };
+    node* next;             // entry: the following entry; reference: the one read before
+                            // (the oldest: the newest)
+};
+
+constexpr std::size_t chunk_size = 8192;  // characters in one string chunk
+constexpr std::size_t block_size = 340;   // nodes in one node block
+
+// A pooled copy of s that lives until the program ends.  A text of chunk_size
+// characters or more is reported and cut to chunk_size - 1.  Exits with status 255
+// when no chunk can be had.
+const char* save_string(std::string_view s);
+
+// A fresh zero-filled node.  Exits with status 254 when no block can be had.
+node* get_node();
+
+// Where the pools get their chunks and blocks: zero-filled storage of the given size,
+// or null.  Tests replace it to run the pools out of memory.
+extern void* (*pool_allocate)(std::size_t size);
+
+// Give keeper the references of other, after its own: keeper's oldest stays the
+// oldest and other's newest becomes the newest.
+void merge_refs(node* keeper, node* other);
+
+#endif

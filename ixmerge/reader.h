@@ -1,0 +1,41 @@
+// Reading of document titles and index files into the entry list.
+#ifndef IXMERGE_READER_H
+#define IXMERGE_READER_H
+
+#include "entries.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+
+// fgets with this buffer reads at most 99 characters: a longer line comes in pieces,
+// each handled as a line of its own.
+constexpr std::size_t line_size = 100;
+using line_buffer = std::array<char, line_size>;
+
+// Head of the entry list: key "  {" (empty text, so it orders before every entry).
+// Entries are appended behind it in reading order; close_ring() makes the list circular.
+extern node list_head;
+
+enum class entry_error { none, missing_brace, unbalanced_entry, missing_comma, missing_space };
+
+// Parse the "\I" line piece up to its references: on success key holds the kind
+// characters, "{" and the key text, and references points just after ", ".
+entry_error parse_entry_line(const char* piece, line_buffer& key, const char*& references);
+
+// Read pieces until one starts with "\def\title{" and copy its title into title.
+// False when the file ends (or fails) first; title is then empty.
+bool scan_title(std::FILE* in, line_buffer& title);
+
+// Append the entries of one index file, labelled with title, to the entry list.
+// file_name is used in messages.
+void read_index(std::FILE* in, const char* file_name, const char* title);
+
+// Process one command-line argument: the title of the document, then the entries of
+// its index file, whose name replaces the document's in name itself.
+void read_document(char* name);
+
+// Link the last entry back to list_head.
+void close_ring();
+
+#endif
