@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::array<lead_table, 3> lead_tables = {
@@ -62,7 +66,15 @@ using words2 = std::uint64_t __attribute__((vector_size(16)));
 bytes16 in_range(bytes16 v, unsigned char lo, unsigned char hi)
 {
     const unsigned char span = static_cast<unsigned char>(hi - lo);
+#if defined(__SSE2__)
+    // Saturating subtraction leaves 0 exactly for the bytes within the span.
+    const bytes16 offset = v - lo;
+    const bytes16 over = reinterpret_cast<bytes16>(_mm_subs_epu8(
+        reinterpret_cast<__m128i>(offset), _mm_set1_epi8(static_cast<char>(span))));
+    return (bytes16)(over == 0);
+#else
     return (bytes16)((bytes16)(v - lo) <= span);
+#endif
 }
 
 // 0xFF in exactly the bytes of v that may start a form: "&" and the lead bytes.
@@ -149,6 +161,135 @@ unsigned char* write_entity(const unsigned char* p, unsigned char* out)
     return out + sizeof tail;
 }
 
+// Sixty-four bytes at a time the forms are found with bit masks: bit i stands for
+// byte i.  Runs of double-byte characters then cost no branch per character.
+constexpr std::ptrdiff_t mask_block = 64;
+// The fast path looks this far ahead: a pair at the block's last byte, a reference
+// starting in it, and copies of 64 bytes from anywhere in it stay in sight.
+constexpr std::ptrdiff_t mask_sight = 2 * mask_block;
+
+struct block_marks {
+    std::uint64_t leads;
+    std::uint64_t ampersands;
+};
+
+template <lead_set set>
+bytes16 lead_bytes(bytes16 v)
+{
+    if constexpr (set == lead_set::shift_jis)
+        return in_range(v, 0x81, 0x9F) | in_range(v, 0xE0, 0xEF);
+    else if constexpr (set == lead_set::big5)
+        return in_range(v, 0xA1, 0xFE);
+    else
+        return bytes16{};
+}
+
+// One bit per byte of v, from its top bit.
+std::uint64_t byte_mask(bytes16 v)
+{
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(v)));
+#else
+    std::uint64_t m = 0;
+    for (int i = 0; i < 16; i++)
+        m |= std::uint64_t{v[i] >> 7} << i;
+    return m;
+#endif
+}
+
+template <lead_set set>
+block_marks mark_block(const unsigned char* p)
+{
+    block_marks marks{0, 0};
+#pragma GCC unroll 4
+    for (int i = 0; i < mask_block / 16; i++) {
+        bytes16 v;
+        std::memcpy(&v, p + 16 * i, 16);
+        const unsigned char ampersand = '&';
+        marks.leads |= byte_mask(lead_bytes<set>(v)) << (16 * i);
+        marks.ampersands |= byte_mask((bytes16)(v == ampersand)) << (16 * i);
+    }
+    return marks;
+}
+
+// The lead bytes that start a character, given all lead bytes of a block whose first
+// byte is no trail byte.  In a run of lead bytes the first, third, ... start
+// characters and the others are their trail bytes.  Adding a run's first bit to the
+// run carries through it and clears it: that picks out the runs that begin on an even
+// bit, so that each run can take the starts of its own parity.
+std::uint64_t pair_starts(std::uint64_t leads)
+{
+    constexpr std::uint64_t even = 0x5555555555555555;
+    const std::uint64_t run_firsts = leads & ~(leads << 1);
+    const std::uint64_t even_runs = leads & ~(leads + (run_firsts & even));
+    const std::uint64_t odd_runs = leads & ~even_runs;
+    return (even_runs & even) | (odd_runs & ~even);
+}
+
+// Copy 64 bytes whatever the count; only count of them (at most 64) are meant.  Fixed
+// stores cost less than the mispredicted branches of a copy loop.
+unsigned char* copy_up_to_64(const unsigned char* from, std::size_t count, unsigned char* out)
+{
+    std::memcpy(out, from, 16);
+    std::memcpy(out + 16, from + 16, 16);
+    std::memcpy(out + 32, from + 32, 16);
+    std::memcpy(out + 48, from + 48, 16);
+    return out + count;
+}
+
+// The whole double-byte form of lead and trail, on little-endian machines in one store
+// of eight bytes, of which the form's length count.
+unsigned char* write_pair(unsigned char lead, unsigned char trail, unsigned char* out)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return write_trail(trail, write_lead(lead, out));
+    std::uint32_t trail_bytes;
+    std::memcpy(&trail_bytes, trail_forms[trail].bytes.data(), 4);
+    const std::uint64_t form = del | std::uint64_t{lead} << 8 | std::uint64_t{del} << 16 |
+                               std::uint64_t{trail_bytes} << 24;
+    std::memcpy(out, &form, 8);
+    return out + 3 + trail_forms[trail].length;
+}
+
+// Convert the 64 bytes from in, between forms, with mask_sight bytes in sight; forms
+// begun in the block are finished even past its end.  Returns where to go on.
+template <lead_set leads>
+[[gnu::always_inline]] inline const unsigned char* convert_block(const unsigned char* in,
+                                                                 unsigned char*& out)
+{
+    const block_marks marks = mark_block<leads>(in);
+    const std::uint64_t starts = pair_starts(marks.leads);
+    // A trail byte is taken whatever it is: an "&" there starts nothing.
+    std::uint64_t forms = starts | (marks.ampersands & ~(starts << 1));
+    const unsigned char* done = in;  // the first byte not yet written
+    while (forms != 0) {
+        const unsigned char* p = in + std::countr_zero(forms);
+        forms &= forms - 1;
+        out = copy_up_to_64(done, static_cast<std::size_t>(p - done), out);
+        if (*p != '&') {
+            out = write_pair(p[0], p[1], out);
+            done = p + 2;
+            continue;
+        }
+        // The bytes of a reference are neither "&" nor lead bytes, so no mark falls
+        // inside it; the byte after a part that fits is looked at by its own mark.
+        const std::size_t fit = reference_fit(p);
+        if (p[fit - 1] == ';') {
+            out = write_entity(p, out);
+        } else {
+            std::memcpy(out, p, 8);
+            out += fit;
+        }
+        done = p + fit;
+    }
+    const unsigned char* block_end = in + mask_block;
+    if (done < block_end) {
+        out = copy_up_to_64(done, static_cast<std::size_t>(block_end - done), out);
+        done = block_end;
+    }
+    return done;
+}
+
 }  // namespace
 
 converter::converter(lead_set leads)
@@ -180,6 +321,10 @@ unsigned char* converter::convert_as(const unsigned char* in, const unsigned cha
             if (in == end)
                 return out;
             out = step(*in++, out);
+        }
+        if constexpr (leads != lead_set::none) {
+            while (end - in >= mask_sight)
+                in = convert_block<leads>(in, out);
         }
         // Copy ordinary bytes sixteen at a time up to the first that may start a form.
         // All sixteen are stored; only those before it count.

@@ -38,9 +38,9 @@ public:
 
     // Room the output of convert(n bytes) or finish() may need.  No byte gives more
     // than four (a trail byte), counting the up to eight bytes of a reference held back
-    // from earlier blocks; stores of sixteen and four bytes at a time reach a little past
-    // the end of what is written.
-    static constexpr std::size_t output_bound(std::size_t n) { return 4 * n + 64; }
+    // from earlier blocks; stores of up to 64 bytes at a time reach a little past the
+    // end of what is written.
+    static constexpr std::size_t output_bound(std::size_t n) { return 4 * n + 128; }
 
     // Convert the next n input bytes into out (output_bound(n) bytes of room) and
     // return the end of what was written.  Bytes of an unfinished form are held back.

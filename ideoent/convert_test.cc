@@ -213,3 +213,21 @@ TEST(Convert, RandomInputComesBackWhenTheFormsAreUndone) {
     EXPECT_GT(pairs, 10000);  // the input does reach the forms
     EXPECT_GT(references, 1000);
 }
+
+TEST(Convert, FormsAtEveryPlaceOfLongInputMatchByteAtATime) {
+    // Long input goes sixty-four bytes at a time; forms straddling those blocks, or
+    // reaching past them, must come out as they do one byte at a time.
+    const std::vector<std::string> forms = {
+        "\x82\xa0", "\xa4\x40\xa4\x40", "\x82\x82\x82", "\x82\x82\x82\x82", "&C1-4e2d;",
+        "&U-00e9;", "&C1-4e", "\x82&C1-0041;", "&&C0-a4a4;", "&C1-00\x82\xa0;", "\xfe&",
+    };
+    for (const lead_set set : all_sets) {
+        for (const std::string& form : forms) {
+            for (std::size_t at = 0; at < 140; at++) {
+                const std::string in = std::string(at, 'a') + form + std::string(200, 'b');
+                ASSERT_EQ(convert(set, in), convert(set, in, {1}))
+                    << testing::PrintToString(form) << " at " << at << " build " << int(set);
+            }
+        }
+    }
+}
