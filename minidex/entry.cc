@@ -2,12 +2,17 @@
 #include "entry.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 // Case mapping of the POSIX locale, whatever the environment says.
-constexpr char to_small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char to_small(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Position of the first c in line from start on, or line.size().
 std::size_t find_from(std::string_view line, std::size_t start, char c)
@@ -20,16 +25,16 @@ std::size_t find_from(std::string_view line, std::size_t start, char c)
 // capitals made small and underscores made blanks.
 fault normal_key(std::string_view text, entry& out)
 {
-    if (text.size() - static_cast<std::size_t>(std::count(text.begin(), text.end(), '\\')) >
-        key_size)
-        return fault::key_too_long;
+    out.sort_key.fill('\0');
     std::size_t n = 0;
     for (const char c : text) {
         if (c == '\\')
             continue;
+        if (n == key_size)
+            return fault::key_too_long;
         out.sort_key[n++] = c == '_' ? ' ' : to_small(c);
     }
-    out.key_length = static_cast<unsigned char>(n);
+    out.sort_key.back() = static_cast<char>(n);
     return fault::none;
 }
 
@@ -38,9 +43,43 @@ fault custom_key(std::string_view name, entry& out)
 {
     if (name.size() > key_size)
         return fault::key_too_long;
+    out.sort_key.fill('\0');
     std::transform(name.begin(), name.end(), out.sort_key.begin(), to_small);
-    out.key_length = static_cast<unsigned char>(name.size());
+    out.sort_key.back() = static_cast<char>(name.size());
     return fault::none;
+}
+
+std::uint64_t big_endian_word(const char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::little)
+        w = __builtin_bswap64(w);
+    return w;
+}
+
+// A key as the four words that order it.
+struct key_words {
+    explicit key_words(const entry& e)
+    {
+        for (std::size_t i = 0; i < words.size(); i++)
+            words[i] = big_endian_word(e.sort_key.data() + 8 * i);
+    }
+    std::array<std::uint64_t, sizeof(entry::sort_key) / 8> words;
+};
+
+// Whether the key k comes before the key of e.  Most keys differ in their first word.
+inline bool comes_before(const key_words& k, const entry& e)
+{
+    const std::uint64_t first = big_endian_word(e.sort_key.data());
+    if (k.words[0] != first)
+        return k.words[0] < first;
+    for (std::size_t i = 1; i < k.words.size(); i++) {
+        const std::uint64_t w = big_endian_word(e.sort_key.data() + 8 * i);
+        if (k.words[i] != w)
+            return k.words[i] < w;
+    }
+    return false;
 }
 
 }  // namespace
@@ -72,14 +111,20 @@ fault parse_entry_line(std::string_view line, entry& out)
         return fault::missing_blank_after_plus;
 
     // The alpha field ends at the first blank outside double quotes; the newline is an
-    // ordinary character here.
+    // ordinary character here.  The text starts with the field less its blanks, which
+    // can only be quoted ones; it is copied on the way, as the line fits the record.
+    char* text = out.entry_text.data();
     std::size_t alpha_end = 2;
     for (bool quoted = false; alpha_end < line.size(); alpha_end++) {
         const char c = line[alpha_end];
-        if (c == '"')
+        if (c == '"') {
             quoted = !quoted;
-        else if (c == ' ' && !quoted)
-            break;
+        } else if (c == ' ') {
+            if (!quoted)
+                break;
+            continue;
+        }
+        *text++ = c;
     }
     if (alpha_end == line.size())
         return fault::missing_blank_after_alpha;
@@ -114,28 +159,27 @@ fault parse_entry_line(std::string_view line, entry& out)
     // A line that filled the read buffer was longer than the program handles.
     if (line.size() >= line_size - 1)
         return fault::entry_too_long;
-    // The text starts with the alpha field less its blanks, which can only be quoted ones;
-    // the rest is copied as it is, the line's last character (its newline) excepted.
-    char* text = out.entry_text.data();
-    for (const char c : line.substr(2, alpha_end - 2))
-        if (c != ' ')
-            *text++ = c;
-    const std::string_view tail = line.substr(alpha_end, line.size() - 1 - alpha_end);
-    text = std::copy(tail.begin(), tail.end(), text);
-    *text++ = '\n';
-    out.text_length = static_cast<unsigned char>(text - out.entry_text.data());
+    // The rest is copied as it is, except the line's last character, its newline.
+    const std::size_t tail = line.size() - 1 - alpha_end;
+    std::memcpy(text, line.data() + alpha_end, tail);
+    text[tail] = '\n';
+    out.text_length = static_cast<unsigned char>(text + tail + 1 - out.entry_text.data());
     return fault::none;
 }
 
-void insert_reference(std::array<const entry*, group_limit>& sorted, std::size_t count,
-                      const entry* e)
+void insert_reference(const std::array<entry, group_limit>& table,
+                      std::array<entry_index, group_limit>& sorted, std::size_t count)
 {
-    // Behind the last key that is not greater: equal keys stay in input order.  The
-    // search finds the place in a few comparisons; one move opens the gap.
-    const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(count);
-    const auto gap = std::upper_bound(sorted.begin(), end, e, [](const entry* a, const entry* b) {
-        return a->key() < b->key();
-    });
-    std::move_backward(gap, end, end + 1);
-    *gap = e;
+    // The gap goes behind the last key that is not greater, so equal keys stay in input
+    // order.  Halving the range without a branch on the outcome keeps the processor from
+    // guessing; one move opens the gap.
+    const key_words k(table[count]);
+    std::size_t gap = 0;
+    if (count > 0) {
+        for (std::size_t n = count; n > 1; n -= n / 2)
+            gap = comes_before(k, table[sorted[gap + n / 2]]) ? gap : gap + n / 2;
+        gap += comes_before(k, table[sorted[gap]]) ? 0 : 1;
+    }
+    std::memmove(&sorted[gap + 1], &sorted[gap], (count - gap) * sizeof sorted[0]);
+    sorted[gap] = static_cast<entry_index>(count);
 }

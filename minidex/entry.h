@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 constexpr std::size_t line_size = 100;         // a read takes at most 99 characters
@@ -67,16 +68,22 @@ struct page_line {
 };
 
 struct entry {
-    std::array<char, key_size> sort_key;
-    // What is written out, its newline included: at most 96 characters and the newline,
+    // The key padded with NULs, its length in the last byte.  Read as four big-endian
+    // words it orders keys byte by byte, a key before its extensions ("a" < "a\0"),
+    // in four comparisons at most.
+    alignas(8) std::array<char, 32> sort_key;
+    // What is written out, its newline included: at most 95 characters and the newline,
     // since a line of 99 characters is too long.
     std::array<char, line_size> entry_text;
-    unsigned char key_length = 0;
     unsigned char text_length = 0;
 
-    std::string_view key() const { return {sort_key.data(), key_length}; }
+    std::string_view key() const
+    {
+        return {sort_key.data(), static_cast<unsigned char>(sort_key.back())};
+    }
     std::string_view text() const { return {entry_text.data(), text_length}; }
 };
+static_assert(key_size < sizeof(entry::sort_key));
 
 // A line as the reader gives it: at most 99 characters, ending in its newline unless it
 // is the first part of a longer line.  line must begin with "!"; anything else is
@@ -87,9 +94,14 @@ fault parse_page_line(std::string_view line, page_line& page);
 // in a fixed order, so a line with several faults reports the first.
 fault parse_entry_line(std::string_view line, entry& out);
 
-// Put e into sorted[0..count) behind every entry whose key is not greater than its own,
-// so that equal keys keep their input order.  count < group_limit.
-void insert_reference(std::array<const entry*, group_limit>& sorted, std::size_t count,
-                      const entry* e);
+// A reference to a record of the group's table: short, so that references move fast.
+using entry_index = std::uint16_t;
+static_assert(group_limit <= 65536);
+
+// Put the reference to table[count], the newest entry, into sorted[0..count) behind every
+// entry whose key is not greater than its own, so that equal keys keep their input order.
+// count < group_limit.
+void insert_reference(const std::array<entry, group_limit>& table,
+                      std::array<entry_index, group_limit>& sorted, std::size_t count);
 
 #endif

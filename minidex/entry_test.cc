@@ -2,6 +2,7 @@
 #include "entry.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,34 +162,37 @@ TEST(Faults, MessagesAndStatuses) {
 
 TEST(InsertReference, ByteOrderAndEqualKeysInInputOrder) {
     using namespace std::string_literals;
-    const std::vector<std::string> keys = {"b",  "foobar", "a",      "foo bar", "\x80", "b",
-                                           "ab", "",       "a\0"s,   "z",       "b",    "a"};
-    std::vector<entry> entries(keys.size());
-    std::array<const entry*, group_limit> sorted{};
+    // Keys as written between the braces of "+ e \\{...}".
+    const std::vector<std::string> keys = {"b",  "foobar", "a",     "foo_bar", "\x80", "B",
+                                           "ab", "",       "a\0"s,  "z",       "b",    "A"};
+    const auto table = std::make_unique<std::array<entry, group_limit>>();
+    std::array<entry_index, group_limit> sorted{};
     for (std::size_t i = 0; i < keys.size(); i++) {
-        entries[i].key_length = static_cast<unsigned char>(keys[i].size());
-        keys[i].copy(entries[i].sort_key.data(), keys[i].size());
-        insert_reference(sorted, i, &entries[i]);
+        ASSERT_EQ(parse_entry_line("+ e \\\\{" + keys[i] + "}\n", (*table)[i]), fault::none);
+        insert_reference(*table, sorted, i);
     }
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < keys.size(); i++)
-        order.push_back(static_cast<std::size_t>(sorted[i] - entries.data()));
+    const std::vector<std::size_t> order(sorted.begin(), sorted.begin() + keys.size());
     // "", "a" (2, 11), "a\0", "ab", "b" (0, 5, 10), "foo bar", "foobar", "z", "\x80"
     EXPECT_EQ(order, (std::vector<std::size_t>{7, 2, 11, 8, 6, 0, 5, 10, 3, 1, 9, 4}));
 }
 
 TEST(InsertReference, FillsAWholeGroup) {
-    std::vector<entry> entries(group_limit);
-    std::array<const entry*, group_limit> sorted{};
+    const auto table = std::make_unique<std::array<entry, group_limit>>();
+    std::array<entry_index, group_limit> sorted{};
     for (std::size_t i = 0; i < group_limit; i++) {
-        // Keys 0..9 in a scrambled order, thirty of each.
-        entries[i].sort_key[0] = static_cast<char>('0' + (i * 7) % 10);
-        entries[i].key_length = 1;
-        insert_reference(sorted, i, &entries[i]);
+        // Keys of 29 characters differing only in the last, in a scrambled order, thirty
+        // of each.
+        const char last = static_cast<char>('0' + (i * 7) % 10);
+        const std::string line = "+ e \\\\{" + std::string(28, 'k') + last + "}\n";
+        ASSERT_EQ(parse_entry_line(line, (*table)[i]), fault::none);
+        insert_reference(*table, sorted, i);
     }
     for (std::size_t i = 1; i < group_limit; i++) {
-        ASSERT_LE(sorted[i - 1]->sort_key[0], sorted[i]->sort_key[0]) << i;
-        if (sorted[i - 1]->sort_key[0] == sorted[i]->sort_key[0])
+        const entry& before = (*table)[sorted[i - 1]];
+        const entry& after = (*table)[sorted[i]];
+        ASSERT_LE(before.key(), after.key()) << i;
+        if (before.key() == after.key()) {
             ASSERT_LT(sorted[i - 1], sorted[i]) << i;
+        }
     }
 }

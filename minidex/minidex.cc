@@ -3,6 +3,7 @@
 #include "line_reader.h"
 #include "messages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +16,14 @@ line_reader input(STDIN_FILENO);
 page_line page;                                    // the current group's page line
 std::array<entry, group_limit> entry_table;        // the group's entries in input order
 entry spare_entry;                                 // a 301st line, parsed to report its faults
-std::array<const entry*, group_limit> sorted_entries;
+std::array<entry_index, group_limit> sorted_entries;  // the group's entries in key order
 std::size_t group_size = 0;                        // entries read for the current group
 std::array<char, 1 << 16> output_buffer;           // standard output's, when not a terminal
+// A whole group as written: its texts, the marker, the page number and a newline; room
+// behind it lets each text be copied as a whole record, a fixed size that copies fast.
+std::array<char, group_limit * (line_size - 3) + sizeof "\\donewithpage" + page_number_size +
+                     line_size>
+    group_text;
 
 // The message, then the line exactly as it came in, and the fault's own status.
 [[noreturn]] void fail(fault f, const input_line& line)
@@ -39,16 +45,21 @@ bool read_line(input_line& line)
     return false;
 }
 
+// One write for the group: a terminal sees each group as soon as it is complete.
 void write_group()
 {
+    char* p = group_text.data();
     for (std::size_t i = 0; i < group_size; i++) {
-        const std::string_view text = sorted_entries[i]->text();
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        const entry& e = entry_table[sorted_entries[i]];
+        std::memcpy(p, e.entry_text.data(), sizeof e.entry_text);
+        p += e.text_length;
     }
+    constexpr std::string_view marker = "\\donewithpage";
+    p = std::copy(marker.begin(), marker.end(), p);
     const std::string_view number = page.page_number();
-    std::fputs("\\donewithpage", stdout);
-    std::fwrite(number.data(), 1, number.size(), stdout);
-    std::putc('\n', stdout);
+    p = std::copy(number.begin(), number.end(), p);
+    *p++ = '\n';
+    std::fwrite(group_text.data(), 1, static_cast<std::size_t>(p - group_text.data()), stdout);
 }
 
 }  // namespace
@@ -72,7 +83,7 @@ int main()
                 fail(f, line);
             if (group_size == group_limit)
                 fail(fault::too_many_lines, line);
-            insert_reference(sorted_entries, group_size, &slot);
+            insert_reference(entry_table, sorted_entries, group_size);
             group_size++;
         }
         write_group();
