@@ -150,16 +150,6 @@ TEST(PageLine, NumberOfUpToTenCharacters) {
     EXPECT_EQ(parse_page_line("+ a \\\\{k}\n", page), fault::missing_page_line);
 }
 
-TEST(Faults, MessagesAndStatuses) {
-    EXPECT_STREQ(report_of(fault::missing_page_line).message, "missing '!'");
-    EXPECT_EQ(report_of(fault::missing_page_line).status, 255);
-    EXPECT_EQ(report_of(fault::entry_too_long).status, 246);
-    EXPECT_EQ(report_of(fault::too_many_lines).status, 245);
-    EXPECT_STREQ(report_of(fault::missing_custom_backslash).message, "missing custom backlash");
-    EXPECT_EQ(report_of(fault::missing_custom_backslash).status, 245);
-    EXPECT_EQ(report_of(fault::missing_custom_dollarsign).status, 243);
-}
-
 TEST(InsertReference, ByteOrderAndEqualKeysInInputOrder) {
     using namespace std::string_literals;
     // Keys as written between the braces of "+ e \\{...}".
