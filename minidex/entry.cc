@@ -14,48 +14,40 @@ constexpr char to_small(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Position of the first c in line from start on, or line.size().
-std::size_t find_from(std::string_view line, std::size_t start, char c)
-{
-    const std::size_t at = line.find(c, start);
-    return at == std::string_view::npos ? line.size() : at;
-}
-
-// The key of the normal form: the text between "{" and "}" without its backslashes,
-// capitals made small and underscores made blanks.
-fault normal_key(std::string_view text, entry& out)
+// The key of the normal form from text, which starts after the "{": each character up to
+// the first "}" without backslashes, capitals made small and underscores made blanks.
+// Sets end to the position of the "}", or to text.size() if there is none.
+fault normal_key(std::string_view text, entry& out, std::size_t& end)
 {
     out.sort_key.fill('\0');
     std::size_t n = 0;
-    for (const char c : text) {
+    for (end = 0; end < text.size() && text[end] != '}'; end++) {
+        const char c = text[end];
         if (c == '\\')
             continue;
-        if (n == key_size)
-            return fault::key_too_long;
-        out.sort_key[n++] = c == '_' ? ' ' : to_small(c);
+        if (n < key_size)
+            out.sort_key[n] = c == '_' ? ' ' : to_small(c);
+        n++;
     }
+    if (n > key_size)
+        return fault::key_too_long;
     out.sort_key.back() = static_cast<char>(n);
     return fault::none;
 }
 
-// The key of the custom form: the name with capitals made small, nothing else changed.
-fault custom_key(std::string_view name, entry& out)
+// The key of the custom form from text, which starts after the "$\": each character up
+// to the next blank with capitals made small, nothing else changed.  Sets end to the
+// position of the blank, or to text.size() if there is none.
+fault custom_key(std::string_view text, entry& out, std::size_t& end)
 {
-    if (name.size() > key_size)
-        return fault::key_too_long;
     out.sort_key.fill('\0');
-    std::transform(name.begin(), name.end(), out.sort_key.begin(), to_small);
-    out.sort_key.back() = static_cast<char>(name.size());
+    for (end = 0; end < text.size() && text[end] != ' '; end++)
+        if (end < key_size)
+            out.sort_key[end] = to_small(text[end]);
+    if (end > key_size)
+        return fault::key_too_long;
+    out.sort_key.back() = static_cast<char>(end);
     return fault::none;
-}
-
-std::uint64_t big_endian_word(const char* p)
-{
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    if constexpr (std::endian::native == std::endian::little)
-        w = __builtin_bswap64(w);
-    return w;
 }
 
 // A key as the four words that order it.
@@ -131,15 +123,15 @@ fault parse_entry_line(std::string_view line, entry& out)
 
     const std::size_t markup = alpha_end + 1;
     fault f;
+    std::size_t end;
     if (at(markup) == '$') {
         if (at(markup + 1) != '\\')
             return fault::missing_custom_backslash;
-        const std::size_t name_end = find_from(line, markup + 2, ' ');
-        if (name_end == line.size())
+        f = custom_key(line.substr(markup + 2), out, end);
+        if (markup + 2 + end == line.size())
             return fault::missing_custom_space;
-        if (at(name_end + 1) != '$')
+        if (at(markup + 2 + end + 1) != '$')
             return fault::missing_custom_dollarsign;
-        f = custom_key(line.substr(markup + 2, name_end - (markup + 2)), out);
     } else {
         if (at(markup) != '\\')
             return fault::missing_backslash;
@@ -147,11 +139,9 @@ fault parse_entry_line(std::string_view line, entry& out)
             return fault::missing_control_code;
         if (at(markup + 2) != '{')
             return fault::missing_left_brace;
-        const std::size_t key_start = markup + 3;
-        const std::size_t key_end = find_from(line, key_start, '}');
-        if (key_end == line.size())
+        f = normal_key(line.substr(markup + 3), out, end);
+        if (markup + 3 + end == line.size())
             return fault::missing_right_brace;
-        f = normal_key(line.substr(key_start, key_end - key_start), out);
     }
     if (f != fault::none)
         return f;
@@ -168,18 +158,26 @@ fault parse_entry_line(std::string_view line, entry& out)
 }
 
 void insert_reference(const std::array<entry, group_limit>& table,
-                      std::array<entry_index, group_limit>& sorted, std::size_t count)
+                      std::array<entry_reference, group_limit>& sorted, std::size_t count)
 {
     // The gap goes behind the last key that is not greater, so equal keys stay in input
-    // order.  Halving the range without a branch on the outcome keeps the processor from
-    // guessing; one move opens the gap.
-    const key_words k(table[count]);
+    // order.  The key bytes of a reference decide most steps without a look at the
+    // record, and halving the range without a branch on the outcome keeps the processor
+    // from guessing; one move opens the gap.
+    const entry& e = table[count];
+    const entry_reference r = reference_to(e, count);
+    const key_words k(e);
+    const auto before = [&](entry_reference s) {
+        if ((s ^ r) >> 16 != 0)
+            return r < s;
+        return comes_before(k, table[record_of(s)]);
+    };
     std::size_t gap = 0;
     if (count > 0) {
         for (std::size_t n = count; n > 1; n -= n / 2)
-            gap = comes_before(k, table[sorted[gap + n / 2]]) ? gap : gap + n / 2;
-        gap += comes_before(k, table[sorted[gap]]) ? 0 : 1;
+            gap = before(sorted[gap + n / 2]) ? gap : gap + n / 2;
+        gap += before(sorted[gap]) ? 0 : 1;
     }
     std::memmove(&sorted[gap + 1], &sorted[gap], (count - gap) * sizeof sorted[0]);
-    sorted[gap] = static_cast<entry_index>(count);
+    sorted[gap] = r;
 }

@@ -3,8 +3,10 @@
 #define MINIDEX_ENTRY_H
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 constexpr std::size_t line_size = 100;         // a read takes at most 99 characters
@@ -94,14 +96,30 @@ fault parse_page_line(std::string_view line, page_line& page);
 // in a fixed order, so a line with several faults reports the first.
 fault parse_entry_line(std::string_view line, entry& out);
 
-// A reference to a record of the group's table: short, so that references move fast.
-using entry_index = std::uint16_t;
-static_assert(group_limit <= 65536);
+inline std::uint64_t big_endian_word(const char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::little)
+        w = __builtin_bswap64(w);
+    return w;
+}
 
-// Put the reference to table[count], the newest entry, into sorted[0..count) behind every
+// A reference to a record of the group's table: its index in the low 16 bits, the first
+// six bytes of its key above them, so that most comparisons need not look at the record.
+using entry_reference = std::uint64_t;
+static_assert(group_limit <= 0x10000);
+
+inline entry_reference reference_to(const entry& e, std::size_t index)
+{
+    return (big_endian_word(e.sort_key.data()) & ~std::uint64_t{0xffff}) | index;
+}
+inline std::size_t record_of(entry_reference r) { return r & 0xffff; }
+
+// Put a reference to table[count], the newest entry, into sorted[0..count) behind every
 // entry whose key is not greater than its own, so that equal keys keep their input order.
 // count < group_limit.
 void insert_reference(const std::array<entry, group_limit>& table,
-                      std::array<entry_index, group_limit>& sorted, std::size_t count);
+                      std::array<entry_reference, group_limit>& sorted, std::size_t count);
 
 #endif

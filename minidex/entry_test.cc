@@ -156,19 +156,21 @@ TEST(InsertReference, ByteOrderAndEqualKeysInInputOrder) {
     const std::vector<std::string> keys = {"b",  "foobar", "a",     "foo_bar", "\x80", "B",
                                            "ab", "",       "a\0"s,  "z",       "b",    "A"};
     const auto table = std::make_unique<std::array<entry, group_limit>>();
-    std::array<entry_index, group_limit> sorted{};
+    std::array<entry_reference, group_limit> sorted{};
     for (std::size_t i = 0; i < keys.size(); i++) {
         ASSERT_EQ(parse_entry_line("+ e \\\\{" + keys[i] + "}\n", (*table)[i]), fault::none);
         insert_reference(*table, sorted, i);
     }
-    const std::vector<std::size_t> order(sorted.begin(), sorted.begin() + keys.size());
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < keys.size(); i++)
+        order.push_back(record_of(sorted[i]));
     // "", "a" (2, 11), "a\0", "ab", "b" (0, 5, 10), "foo bar", "foobar", "z", "\x80"
     EXPECT_EQ(order, (std::vector<std::size_t>{7, 2, 11, 8, 6, 0, 5, 10, 3, 1, 9, 4}));
 }
 
 TEST(InsertReference, FillsAWholeGroup) {
     const auto table = std::make_unique<std::array<entry, group_limit>>();
-    std::array<entry_index, group_limit> sorted{};
+    std::array<entry_reference, group_limit> sorted{};
     for (std::size_t i = 0; i < group_limit; i++) {
         // Keys of 29 characters differing only in the last, in a scrambled order, thirty
         // of each.
@@ -178,11 +180,11 @@ TEST(InsertReference, FillsAWholeGroup) {
         insert_reference(*table, sorted, i);
     }
     for (std::size_t i = 1; i < group_limit; i++) {
-        const entry& before = (*table)[sorted[i - 1]];
-        const entry& after = (*table)[sorted[i]];
+        const entry& before = (*table)[record_of(sorted[i - 1])];
+        const entry& after = (*table)[record_of(sorted[i])];
         ASSERT_LE(before.key(), after.key()) << i;
         if (before.key() == after.key()) {
-            ASSERT_LT(sorted[i - 1], sorted[i]) << i;
+            ASSERT_LT(record_of(sorted[i - 1]), record_of(sorted[i])) << i;
         }
     }
 }

@@ -16,7 +16,7 @@ line_reader input(STDIN_FILENO);
 page_line page;                                    // the current group's page line
 std::array<entry, group_limit> entry_table;        // the group's entries in input order
 entry spare_entry;                                 // a 301st line, parsed to report its faults
-std::array<entry_index, group_limit> sorted_entries;  // the group's entries in key order
+std::array<entry_reference, group_limit> sorted_entries;  // the entries in key order
 std::size_t group_size = 0;                        // entries read for the current group
 std::array<char, 1 << 16> output_buffer;           // standard output's, when not a terminal
 // A whole group as written: its texts, the marker, the page number and a newline; room
@@ -50,7 +50,7 @@ void write_group()
 {
     char* p = group_text.data();
     for (std::size_t i = 0; i < group_size; i++) {
-        const entry& e = entry_table[sorted_entries[i]];
+        const entry& e = entry_table[record_of(sorted_entries[i])];
         std::memcpy(p, e.entry_text.data(), sizeof e.entry_text);
         p += e.text_length;
     }
