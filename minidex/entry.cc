@@ -8,29 +8,41 @@
 
 namespace {
 
-// Case mapping of the POSIX locale, whatever the environment says.
-constexpr char to_small(char c)
+// Case mapping of the POSIX locale, whatever the environment says; with underscores
+// made blanks for the normal form.
+constexpr std::array<char, 256> make_key_map(bool underscore_is_blank)
 {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    std::array<char, 256> map{};
+    for (int c = 0; c < 256; c++)
+        map[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (underscore_is_blank)
+        map['_'] = ' ';
+    return map;
 }
+constexpr auto normal_map = make_key_map(true);
+constexpr auto custom_map = make_key_map(false);
+static_assert(normal_map['Q'] == 'q' && normal_map['_'] == ' ' && custom_map['_'] == '_');
 
 // The key of the normal form from text, which starts after the "{": each character up to
 // the first "}" without backslashes, capitals made small and underscores made blanks.
 // Sets end to the position of the "}", or to text.size() if there is none.
 fault normal_key(std::string_view text, entry& out, std::size_t& end)
 {
-    out.sort_key.fill('\0');
+    // Characters past the limit all land on the first padding byte, which is cleared
+    // below or is part of a key too long; so the loop stores without a test.
+    out.sort_key = {};
     std::size_t n = 0;
-    for (end = 0; end < text.size() && text[end] != '}'; end++) {
+    for (end = 0; end < text.size(); end++) {
         const char c = text[end];
-        if (c == '\\')
-            continue;
-        if (n < key_size)
-            out.sort_key[n] = c == '_' ? ' ' : to_small(c);
-        n++;
+        if (c == '}')
+            break;
+        // A backslash is stored, then overwritten by what follows or cleared below.
+        out.sort_key[std::min(n, key_size)] = normal_map[static_cast<unsigned char>(c)];
+        n += c != '\\';
     }
     if (n > key_size)
         return fault::key_too_long;
+    out.sort_key[n] = '\0';
     out.sort_key.back() = static_cast<char>(n);
     return fault::none;
 }
@@ -40,36 +52,25 @@ fault normal_key(std::string_view text, entry& out, std::size_t& end)
 // position of the blank, or to text.size() if there is none.
 fault custom_key(std::string_view text, entry& out, std::size_t& end)
 {
-    out.sort_key.fill('\0');
+    out.sort_key = {};
     for (end = 0; end < text.size() && text[end] != ' '; end++)
-        if (end < key_size)
-            out.sort_key[end] = to_small(text[end]);
+        out.sort_key[std::min(end, key_size)] = custom_map[static_cast<unsigned char>(text[end])];
     if (end > key_size)
         return fault::key_too_long;
+    out.sort_key[end] = '\0';
     out.sort_key.back() = static_cast<char>(end);
     return fault::none;
 }
 
-// A key as the four words that order it.
-struct key_words {
-    explicit key_words(const entry& e)
-    {
-        for (std::size_t i = 0; i < words.size(); i++)
-            words[i] = big_endian_word(e.sort_key.data() + 8 * i);
-    }
-    std::array<std::uint64_t, sizeof(entry::sort_key) / 8> words;
-};
-
-// Whether the key k comes before the key of e.  Most keys differ in their first word.
-inline bool comes_before(const key_words& k, const entry& e)
+// Whether the key of a comes before the key of b, comparing the four words that order
+// them.  Needed only when the first six bytes are the same.
+bool comes_before(const entry& a, const entry& b)
 {
-    const std::uint64_t first = big_endian_word(e.sort_key.data());
-    if (k.words[0] != first)
-        return k.words[0] < first;
-    for (std::size_t i = 1; i < k.words.size(); i++) {
-        const std::uint64_t w = big_endian_word(e.sort_key.data() + 8 * i);
-        if (k.words[i] != w)
-            return k.words[i] < w;
+    for (std::size_t i = 0; i < sizeof a.sort_key; i += 8) {
+        const std::uint64_t x = big_endian_word(a.sort_key.data() + i);
+        const std::uint64_t y = big_endian_word(b.sort_key.data() + i);
+        if (x != y)
+            return x < y;
     }
     return false;
 }
@@ -109,14 +110,11 @@ fault parse_entry_line(std::string_view line, entry& out)
     std::size_t alpha_end = 2;
     for (bool quoted = false; alpha_end < line.size(); alpha_end++) {
         const char c = line[alpha_end];
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ' ') {
-            if (!quoted)
-                break;
-            continue;
-        }
-        *text++ = c;
+        if ((c == ' ') & !quoted)
+            break;
+        quoted ^= c == '"';
+        *text = c;
+        text += c != ' ';
     }
     if (alpha_end == line.size())
         return fault::missing_blank_after_alpha;
@@ -166,11 +164,10 @@ void insert_reference(const std::array<entry, group_limit>& table,
     // from guessing; one move opens the gap.
     const entry& e = table[count];
     const entry_reference r = reference_to(e, count);
-    const key_words k(e);
     const auto before = [&](entry_reference s) {
         if ((s ^ r) >> 16 != 0)
             return r < s;
-        return comes_before(k, table[record_of(s)]);
+        return comes_before(e, table[record_of(s)]);
     };
     std::size_t gap = 0;
     if (count > 0) {
