@@ -13,8 +13,8 @@ generate() {
 import random, sys
 random.seed(1)
 lines = int(sys.argv[1])
-words = [''.join(random.choice('abcdefghijklmnopqrstuvwxyzAB_') for _ in range(random.randint(2, 12)))
-         for _ in range(5000)]
+letters = 'abcdefghijklmnopqrstuvwxyzAB_'
+words = [''.join(random.choice(letters) for _ in range(random.randint(2, 12))) for _ in range(5000)]
 out, page = [], 0
 while lines > 0:
     page += 1

@@ -2,7 +2,6 @@
 #include "entry.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -49,7 +48,7 @@ fault normal_key(std::string_view text, entry& out, std::size_t& end)
 
 // The key of the custom form from text, which starts after the "$\": each character up
 // to the next blank with capitals made small, nothing else changed.  Sets end to the
-// position of the blank, or to text.size() if there is none.
+// position of the blank, or to text.size() if there is none.  Stored as normal_key does.
 fault custom_key(std::string_view text, entry& out, std::size_t& end)
 {
     out.sort_key = {};

@@ -96,6 +96,7 @@ fault parse_page_line(std::string_view line, page_line& page);
 // in a fixed order, so a line with several faults reports the first.
 fault parse_entry_line(std::string_view line, entry& out);
 
+// Eight bytes as a number that orders as the bytes do.
 inline std::uint64_t big_endian_word(const char* p)
 {
     std::uint64_t w;

@@ -152,9 +152,11 @@ TEST(PageLine, NumberOfUpToTenCharacters) {
 
 TEST(InsertReference, ByteOrderAndEqualKeysInInputOrder) {
     using namespace std::string_literals;
-    // Keys as written between the braces of "+ e \\{...}".
-    const std::vector<std::string> keys = {"b",  "foobar", "a",     "foo_bar", "\x80", "B",
-                                           "ab", "",       "a\0"s,  "z",       "b",    "A"};
+    // Keys as written between the braces of "+ e \\{...}".  The first has the key "ab"
+    // after a dropped backslash; the last three agree in their first six bytes.
+    const std::vector<std::string> keys = {
+        "ab\\", "b", "foobar", "a", "foo_bar",    "\x80",     "B",       "ab",
+        "",     "a\0"s, "z",   "b", "A",       "abcdefgh_x", "abcdefgh", "abcdefgz"};
     const auto table = std::make_unique<std::array<entry, group_limit>>();
     std::array<entry_reference, group_limit> sorted{};
     for (std::size_t i = 0; i < keys.size(); i++) {
@@ -164,8 +166,10 @@ TEST(InsertReference, ByteOrderAndEqualKeysInInputOrder) {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < keys.size(); i++)
         order.push_back(record_of(sorted[i]));
-    // "", "a" (2, 11), "a\0", "ab", "b" (0, 5, 10), "foo bar", "foobar", "z", "\x80"
-    EXPECT_EQ(order, (std::vector<std::size_t>{7, 2, 11, 8, 6, 0, 5, 10, 3, 1, 9, 4}));
+    // "", "a" (3, 12), "a\0", "ab" (0, 7), "abcdefgh", "abcdefgh x", "abcdefgz",
+    // "b" (1, 6, 11), "foo bar", "foobar", "z", "\x80"
+    EXPECT_EQ(order,
+              (std::vector<std::size_t>{8, 3, 12, 9, 0, 7, 14, 13, 15, 1, 6, 11, 4, 2, 10, 5}));
 }
 
 TEST(InsertReference, FillsAWholeGroup) {
