@@ -1,0 +1,179 @@
+// Mini-index lines: page lines, entry lines with their sort keys, and the sorted references.
+#include "entry.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Case mapping of the POSIX locale, whatever the environment says; with underscores
+// made blanks for the normal form.
+constexpr std::array<char, 256> make_key_map(bool underscore_is_blank)
+{
+    std::array<char, 256> map{};
+    for (int c = 0; c < 256; c++)
+        map[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (underscore_is_blank)
+        map['_'] = ' ';
+    return map;
+}
+constexpr auto normal_map = make_key_map(true);
+constexpr auto custom_map = make_key_map(false);
+static_assert(normal_map['Q'] == 'q' && normal_map['_'] == ' ' && custom_map['_'] == '_');
+
+// The key of the normal form from text, which starts after the "{": each character up to
+// the first "}" without backslashes, capitals made small and underscores made blanks.
+// Sets end to the position of the "}", or to text.size() if there is none.
+fault normal_key(std::string_view text, entry& out, std::size_t& end)
+{
+    // Characters past the limit all land on the first padding byte, which is cleared
+    // below or is part of a key too long; so the loop stores without a test.
+    out.sort_key = {};
+    std::size_t n = 0;
+    for (end = 0; end < text.size(); end++) {
+        const char c = text[end];
+        if (c == '}')
+            break;
+        // A backslash is stored, then overwritten by what follows or cleared below.
+        out.sort_key[std::min(n, key_size)] = normal_map[static_cast<unsigned char>(c)];
+        n += c != '\\';
+    }
+    if (n > key_size)
+        return fault::key_too_long;
+    out.sort_key[n] = '\0';
+    out.sort_key.back() = static_cast<char>(n);
+    return fault::none;
+}
+
+// The key of the custom form from text, which starts after the "$\": each character up
+// to the next blank with capitals made small, nothing else changed.  Sets end to the
+// position of the blank, or to text.size() if there is none.  Stored as normal_key does.
+fault custom_key(std::string_view text, entry& out, std::size_t& end)
+{
+    out.sort_key = {};
+    for (end = 0; end < text.size() && text[end] != ' '; end++)
+        out.sort_key[std::min(end, key_size)] = custom_map[static_cast<unsigned char>(text[end])];
+    if (end > key_size)
+        return fault::key_too_long;
+    out.sort_key[end] = '\0';
+    out.sort_key.back() = static_cast<char>(end);
+    return fault::none;
+}
+
+// Whether the key of a comes before the key of b, comparing the four words that order
+// them.  Needed only when the first six bytes are the same.
+bool comes_before(const entry& a, const entry& b)
+{
+    for (std::size_t i = 0; i < sizeof a.sort_key; i += 8) {
+        const std::uint64_t x = big_endian_word(a.sort_key.data() + i);
+        const std::uint64_t y = big_endian_word(b.sort_key.data() + i);
+        if (x != y)
+            return x < y;
+    }
+    return false;
+}
+
+}  // namespace
+
+fault parse_page_line(std::string_view line, page_line& page)
+{
+    if (line.empty() || line[0] != '!')
+        return fault::missing_page_line;
+    // The rest, newline included, may have 11 characters: ten of number and the newline.
+    std::string_view rest = line.substr(1);
+    if (rest.size() > page_number_size + 1)
+        return fault::page_number_too_long;
+    if (!rest.empty() && rest.back() == '\n')
+        rest.remove_suffix(1);
+    // Eleven characters without a newline: the first part of a longer line.
+    if (rest.size() > page_number_size)
+        return fault::page_number_too_long;
+    std::copy(rest.begin(), rest.end(), page.number.begin());
+    page.length = static_cast<unsigned char>(rest.size());
+    return fault::none;
+}
+
+fault parse_entry_line(std::string_view line, entry& out)
+{
+    // Past the end of the line every character reads as a NUL, which no check accepts,
+    // while a NUL inside the line is an ordinary character.
+    const auto at = [line](std::size_t i) { return i < line.size() ? line[i] : '\0'; };
+    if (line.size() < 2 || line[1] != ' ')
+        return fault::missing_blank_after_plus;
+
+    // The alpha field ends at the first blank outside double quotes; the newline is an
+    // ordinary character here.  The text starts with the field less its blanks, which
+    // can only be quoted ones; it is copied on the way, as the line fits the record.
+    char* text = out.entry_text.data();
+    std::size_t alpha_end = 2;
+    for (bool quoted = false; alpha_end < line.size(); alpha_end++) {
+        const char c = line[alpha_end];
+        if ((c == ' ') & !quoted)
+            break;
+        quoted ^= c == '"';
+        *text = c;
+        text += c != ' ';
+    }
+    if (alpha_end == line.size())
+        return fault::missing_blank_after_alpha;
+
+    const std::size_t markup = alpha_end + 1;
+    fault f;
+    std::size_t end;
+    if (at(markup) == '$') {
+        if (at(markup + 1) != '\\')
+            return fault::missing_custom_backslash;
+        f = custom_key(line.substr(markup + 2), out, end);
+        if (markup + 2 + end == line.size())
+            return fault::missing_custom_space;
+        if (at(markup + 2 + end + 1) != '$')
+            return fault::missing_custom_dollarsign;
+    } else {
+        if (at(markup) != '\\')
+            return fault::missing_backslash;
+        if (markup + 1 == line.size())
+            return fault::missing_control_code;
+        if (at(markup + 2) != '{')
+            return fault::missing_left_brace;
+        f = normal_key(line.substr(markup + 3), out, end);
+        if (markup + 3 + end == line.size())
+            return fault::missing_right_brace;
+    }
+    if (f != fault::none)
+        return f;
+
+    // A line that filled the read buffer was longer than the program handles.
+    if (line.size() >= line_size - 1)
+        return fault::entry_too_long;
+    // The rest is copied as it is, except the line's last character, its newline.
+    const std::size_t tail = line.size() - 1 - alpha_end;
+    std::memcpy(text, line.data() + alpha_end, tail);
+    text[tail] = '\n';
+    out.text_length = static_cast<unsigned char>(text + tail + 1 - out.entry_text.data());
+    return fault::none;
+}
+
+void insert_reference(const std::array<entry, group_limit>& table,
+                      std::array<entry_reference, group_limit>& sorted, std::size_t count)
+{
+    // The gap goes behind the last key that is not greater, so equal keys stay in input
+    // order.  The key bytes of a reference decide most steps without a look at the
+    // record, and halving the range without a branch on the outcome keeps the processor
+    // from guessing; one move opens the gap.
+    const entry& e = table[count];
+    const entry_reference r = reference_to(e, count);
+    const auto before = [&](entry_reference s) {
+        if ((s ^ r) >> 16 != 0)
+            return r < s;
+        return comes_before(e, table[record_of(s)]);
+    };
+    std::size_t gap = 0;
+    if (count > 0) {
+        for (std::size_t n = count; n > 1; n -= n / 2)
+            gap = before(sorted[gap + n / 2]) ? gap : gap + n / 2;
+        gap += before(sorted[gap]) ? 0 : 1;
+    }
+    std::memmove(&sorted[gap + 1], &sorted[gap], (count - gap) * sizeof sorted[0]);
+    sorted[gap] = r;
+}

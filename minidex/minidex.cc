@@ -1,0 +1,93 @@
+// minidex: sort the entries of page-wise mini-indexes, group by group, from standard input.
+#include "entry.h"
+#include "line_reader.h"
+#include "messages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// All storage is static and sized for one group; nothing is allocated.
+line_reader input(STDIN_FILENO);
+page_line page;                                    // the current group's page line
+std::array<entry, group_limit> entry_table;        // the group's entries in input order
+entry spare_entry;                                 // a 301st line, parsed to report its faults
+std::array<entry_reference, group_limit> sorted_entries;  // the entries in key order
+std::size_t group_size = 0;                        // entries read for the current group
+std::array<char, 1 << 16> output_buffer;           // standard output's, when not a terminal
+// A whole group as written: its texts, the marker, the page number and a newline; room
+// behind it lets each text be copied as a whole record, a fixed size that copies fast.
+std::array<char, group_limit * (line_size - 3) + sizeof "\\donewithpage" + page_number_size +
+                     line_size>
+    group_text;
+
+// The message, then the line exactly as it came in, and the fault's own status.
+[[noreturn]] void fail(fault f, const input_line& line)
+{
+    const fault_report report = report_of(f);
+    std::fprintf(stderr, "%s!\n", report.message);
+    std::fwrite(line.text.data(), 1, line.text.size() - (line.newline_added ? 1 : 0), stderr);
+    std::exit(report.status);
+}
+
+// The next line, or false at the end of the input.  A read error ends the program:
+// taking it for the end of the input would pass a truncated index off as complete.
+bool read_line(input_line& line)
+{
+    if (input.next(line))
+        return true;
+    if (input.error() != 0)
+        exit_with_message("minidex: read error: %s\n", std::strerror(input.error()));
+    return false;
+}
+
+// One write for the group: a terminal sees each group as soon as it is complete.
+void write_group()
+{
+    char* p = group_text.data();
+    for (std::size_t i = 0; i < group_size; i++) {
+        const entry& e = entry_table[record_of(sorted_entries[i])];
+        std::memcpy(p, e.entry_text.data(), sizeof e.entry_text);
+        p += e.text_length;
+    }
+    constexpr std::string_view marker = "\\donewithpage";
+    p = std::copy(marker.begin(), marker.end(), p);
+    const std::string_view number = page.page_number();
+    p = std::copy(number.begin(), number.end(), p);
+    *p++ = '\n';
+    std::fwrite(group_text.data(), 1, static_cast<std::size_t>(p - group_text.data()), stdout);
+}
+
+}  // namespace
+
+int main()
+{
+    check_output_at_exit("minidex");
+    if (isatty(STDOUT_FILENO) == 0)
+        std::setvbuf(stdout, output_buffer.data(), _IOFBF, output_buffer.size());
+    input_line line;
+    if (!read_line(line))
+        return 0;
+    for (;;) {
+        if (const fault f = parse_page_line(line.text, page); f != fault::none)
+            fail(f, line);
+        group_size = 0;
+        bool more;
+        while ((more = read_line(line)) && line.text[0] == '+') {
+            entry& slot = group_size < group_limit ? entry_table[group_size] : spare_entry;
+            if (const fault f = parse_entry_line(line.text, slot); f != fault::none)
+                fail(f, line);
+            if (group_size == group_limit)
+                fail(fault::too_many_lines, line);
+            insert_reference(entry_table, sorted_entries, group_size);
+            group_size++;
+        }
+        write_group();
+        if (!more)
+            return 0;
+    }
+}
