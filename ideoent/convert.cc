@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -67,11 +70,12 @@ bytes16 in_range(bytes16 v, unsigned char lo, unsigned char hi)
 {
     const unsigned char span = static_cast<unsigned char>(hi - lo);
 #if defined(__SSE2__)
-    // Saturating subtraction leaves 0 exactly for the bytes within the span.
-    const bytes16 offset = v - lo;
-    const bytes16 over = reinterpret_cast<bytes16>(_mm_subs_epu8(
-        reinterpret_cast<__m128i>(offset), _mm_set1_epi8(static_cast<char>(span))));
-    return (bytes16)(over == 0);
+    // Shifted so that the range starts at -128, the bytes within it are exactly those
+    // below -128 + span + 1 as signed bytes: two instructions.
+    const __m128i shifted = _mm_add_epi8(reinterpret_cast<__m128i>(v),
+                                         _mm_set1_epi8(static_cast<char>(0x80 - lo)));
+    return reinterpret_cast<bytes16>(
+        _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + span + 1))));
 #else
     return (bytes16)((bytes16)(v - lo) <= span);
 #endif
@@ -212,6 +216,40 @@ block_marks mark_block(const unsigned char* p)
     return marks;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define IDEOENT_HAS_AVX2_PATH 1
+
+// The same marks thirty-two bytes at a time, for processors that have AVX2.
+template <lead_set set>
+[[gnu::target("avx2")]] block_marks mark_block_avx2(const unsigned char* p)
+{
+    block_marks marks{0, 0};
+    for (int i = 0; i < mask_block / 32; i++) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
+        // As in in_range: shifted to start at -128, a range is a signed comparison.
+        __m256i leads = _mm256_setzero_si256();
+        if constexpr (set == lead_set::shift_jis) {
+            leads = _mm256_or_si256(
+                _mm256_cmpgt_epi8(_mm256_set1_epi8(-128 + 0x1F),
+                                  _mm256_add_epi8(v, _mm256_set1_epi8(0x80 - 0x81))),
+                _mm256_cmpgt_epi8(_mm256_set1_epi8(-128 + 0x10),
+                                  _mm256_add_epi8(v, _mm256_set1_epi8(0x80 - 0xE0))));
+        }
+        if constexpr (set == lead_set::big5) {
+            leads = _mm256_cmpgt_epi8(_mm256_set1_epi8(-128 + 0x5E),
+                                      _mm256_add_epi8(v, _mm256_set1_epi8(0x80 - 0xA1)));
+        }
+        const __m256i ampersands = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('&'));
+        marks.leads |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(leads))}
+                       << (32 * i);
+        marks.ampersands |=
+            std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(ampersands))}
+            << (32 * i);
+    }
+    return marks;
+}
+#endif
+
 // The lead bytes that start a character, given all lead bytes of a block whose first
 // byte is no trail byte.  In a run of lead bytes the first, third, ... start
 // characters and the others are their trail bytes.  Adding a run's first bit to the
@@ -230,34 +268,45 @@ std::uint64_t pair_starts(std::uint64_t leads)
 // stores cost less than the mispredicted branches of a copy loop.
 unsigned char* copy_up_to_64(const unsigned char* from, std::size_t count, unsigned char* out)
 {
-    std::memcpy(out, from, 16);
-    std::memcpy(out + 16, from + 16, 16);
-    std::memcpy(out + 32, from + 32, 16);
-    std::memcpy(out + 48, from + 48, 16);
+    std::memcpy(out, from, 32);
+    std::memcpy(out + 32, from + 32, 32);
     return out + count;
 }
 
-// The whole double-byte form of lead and trail, on little-endian machines in one store
+// The double-byte form of each trail byte as one little-endian word: DEL, a hole for
+// the lead byte, DEL, the trail's decimal digits and DEL, and in the top byte the
+// length of the whole form (at most seven bytes, so the top byte is spare).
+constexpr std::array<std::uint64_t, 256> make_pair_words()
+{
+    std::array<std::uint64_t, 256> words{};
+    for (int t = 0; t < 256; t++) {
+        std::uint64_t w = del | std::uint64_t{del} << 16;
+        for (std::size_t i = 0; i < trail_forms[t].length; i++)
+            w |= std::uint64_t{trail_forms[t].bytes[i]} << (8 * (3 + i));
+        words[t] = w | (3 + trail_forms[t].length) << 56;
+    }
+    return words;
+}
+
+constexpr auto pair_words = make_pair_words();
+
+// The whole double-byte form of lead and trail; on little-endian machines in one store
 // of eight bytes, of which the form's length count.
 unsigned char* write_pair(unsigned char lead, unsigned char trail, unsigned char* out)
 {
     if constexpr (std::endian::native != std::endian::little)
         return write_trail(trail, write_lead(lead, out));
-    std::uint32_t trail_bytes;
-    std::memcpy(&trail_bytes, trail_forms[trail].bytes.data(), 4);
-    const std::uint64_t form = del | std::uint64_t{lead} << 8 | std::uint64_t{del} << 16 |
-                               std::uint64_t{trail_bytes} << 24;
+    const std::uint64_t form = pair_words[trail] | std::uint64_t{lead} << 8;
     std::memcpy(out, &form, 8);
-    return out + 3 + trail_forms[trail].length;
+    return out + (form >> 56);
 }
 
 // Convert the 64 bytes from in, between forms, with mask_sight bytes in sight; forms
 // begun in the block are finished even past its end.  Returns where to go on.
-template <lead_set leads>
 [[gnu::always_inline]] inline const unsigned char* convert_block(const unsigned char* in,
+                                                                 const block_marks& marks,
                                                                  unsigned char*& out)
 {
-    const block_marks marks = mark_block<leads>(in);
     const std::uint64_t starts = pair_starts(marks.leads);
     // A trail byte is taken whatever it is: an "&" there starts nothing.
     std::uint64_t forms = starts | (marks.ampersands & ~(starts << 1));
@@ -290,10 +339,47 @@ template <lead_set leads>
     return done;
 }
 
+// Whole blocks while mask_sight bytes are in sight; returns where to go on.
+template <lead_set leads>
+const unsigned char* convert_blocks(const unsigned char* in, const unsigned char* end,
+                                    unsigned char*& out)
+{
+    // A local copy: through the reference every form would wait on a store.
+    unsigned char* o = out;
+    while (end - in >= mask_sight)
+        in = convert_block(in, mark_block<leads>(in), o);
+    out = o;
+    return in;
+}
+
+#if IDEOENT_HAS_AVX2_PATH
+template <lead_set leads>
+[[gnu::target("avx2")]] const unsigned char* convert_blocks_avx2(const unsigned char* in,
+                                                                 const unsigned char* end,
+                                                                 unsigned char*& out)
+{
+    // A local copy: through the reference every form would wait on a store.
+    unsigned char* o = out;
+    while (end - in >= mask_sight)
+        in = convert_block(in, mark_block_avx2<leads>(in), o);
+    out = o;
+    return in;
+}
+#endif
+
 }  // namespace
 
-converter::converter(lead_set leads)
-    : set(leads), lead(lead_tables[static_cast<std::size_t>(leads)])
+bool converter::processor_has_avx2()
+{
+#if IDEOENT_HAS_AVX2_PATH
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+converter::converter(lead_set leads, bool use_avx2)
+    : set(leads), lead(lead_tables[static_cast<std::size_t>(leads)]), wide(use_avx2)
 {
 }
 
@@ -323,8 +409,12 @@ unsigned char* converter::convert_as(const unsigned char* in, const unsigned cha
             out = step(*in++, out);
         }
         if constexpr (leads != lead_set::none) {
-            while (end - in >= mask_sight)
-                in = convert_block<leads>(in, out);
+#if IDEOENT_HAS_AVX2_PATH
+            if (wide)
+                in = convert_blocks_avx2<leads>(in, end, out);
+            else
+#endif
+                in = convert_blocks<leads>(in, end, out);
         }
         // Copy ordinary bytes sixteen at a time up to the first that may start a form.
         // All sixteen are stored; only those before it count.

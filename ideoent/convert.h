@@ -34,7 +34,10 @@ constexpr unsigned char del = 0x7F;  // delimits every generated form
 // The whole conversion state, so that input may arrive in blocks split anywhere.
 class converter {
 public:
-    explicit converter(lead_set leads);
+    // use_avx2 picks the wider search of double-byte runs; the default is what the
+    // processor has.  Both give the same output.
+    explicit converter(lead_set leads, bool use_avx2 = processor_has_avx2());
+    static bool processor_has_avx2();
 
     // Room the output of convert(n bytes) or finish() may need.  No byte gives more
     // than four (a trail byte), counting the up to eight bytes of a reference held back
@@ -64,6 +67,7 @@ private:
 
     lead_set set;
     const lead_table& lead;
+    bool wide;  // search with AVX2
     state now = state::between;
 
     expect next = expect::kind;

@@ -13,10 +13,11 @@ constexpr std::array<lead_set, 3> all_sets = {lead_set::none, lead_set::shift_ji
                                               lead_set::big5};
 
 // Convert input handed over in blocks of the given sizes (the last one repeated), then
-// end it.
-std::string convert(lead_set set, const std::string& input, const std::vector<std::size_t>& sizes)
+// end it; wide picks the AVX2 search where the processor has it.
+std::string convert(lead_set set, const std::string& input, const std::vector<std::size_t>& sizes,
+                    bool wide = converter::processor_has_avx2())
 {
-    converter conv(set);
+    converter conv(set, wide);
     std::string out;
     std::size_t done = 0, k = 0;
     do {
@@ -189,7 +190,8 @@ TEST(Convert, RandomInputComesBackWhenTheFormsAreUndone) {
             std::mt19937 rng(seed);
             const std::string in = random_input(rng, 600 + seed * 7);
             const std::string out = convert(set, in);
-            // Block boundaries anywhere change nothing.
+            // Neither the narrower search nor block boundaries anywhere change anything.
+            ASSERT_EQ(convert(set, in, {in.size() + 1}, false), out) << "seed " << seed;
             std::uniform_int_distribution<std::size_t> size(1, 24);
             std::vector<std::size_t> sizes;
             for (int k = 0; k < 200; k++)
@@ -225,8 +227,11 @@ TEST(Convert, FormsAtEveryPlaceOfLongInputMatchByteAtATime) {
         for (const std::string& form : forms) {
             for (std::size_t at = 0; at < 140; at++) {
                 const std::string in = std::string(at, 'a') + form + std::string(200, 'b');
-                ASSERT_EQ(convert(set, in), convert(set, in, {1}))
+                const std::string expected = convert(set, in, {1});
+                ASSERT_EQ(convert(set, in), expected)
                     << testing::PrintToString(form) << " at " << at << " build " << int(set);
+                ASSERT_EQ(convert(set, in, {in.size()}, false), expected)
+                    << testing::PrintToString(form) << " at " << at << " narrow search";
             }
         }
     }
