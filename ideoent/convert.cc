@@ -1,6 +1,7 @@
 // The encoding-entity conversion as a block filter.
 #include "convert.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -331,12 +332,11 @@ unsigned char* write_pair(unsigned char lead, unsigned char trail, unsigned char
         }
         done = p + fit;
     }
+    // The rest of the block, if a form did not reach past it: no branch to mispredict.
     const unsigned char* block_end = in + mask_block;
-    if (done < block_end) {
-        out = copy_up_to_64(done, static_cast<std::size_t>(block_end - done), out);
-        done = block_end;
-    }
-    return done;
+    const unsigned char* rest = std::min(done, block_end);
+    out = copy_up_to_64(rest, static_cast<std::size_t>(block_end - rest), out);
+    return std::max(done, block_end);
 }
 
 // Whole blocks while mask_sight bytes are in sight; returns where to go on.
