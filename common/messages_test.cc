@@ -38,3 +38,17 @@ TEST(Messages, FailedStandardOutputTurnsSuccessIntoFailure) {
     EXPECT_EXIT(write_to_full_and_exit(3), testing::ExitedWithCode(3),
                 "^tool: write error: No space left on device\n$");
 }
+
+TEST(Messages, FailedBlockWriteEndsAtOnceWithItsReason) {
+    const auto write_block_to_full = [] {
+        if (std::freopen("/dev/full", "w", stdout) == nullptr)
+            std::abort();
+        check_output_at_exit("tool");
+        static const char block[1 << 16] = {};
+        write_output(block, sizeof block);
+        std::fputs("not reached\n", stderr);
+        std::exit(0);
+    };
+    EXPECT_EXIT(write_block_to_full(), testing::ExitedWithCode(1),
+                "^tool: write error: No space left on device\n$");
+}

@@ -22,18 +22,10 @@ constexpr std::size_t block_size = 128 * 1024;
 std::array<unsigned char, block_size> input;
 std::array<unsigned char, converter::output_bound(block_size)> output;
 
-// After a failed write there is no point in reading on.  A large fwrite goes straight
-// to the file and keeps nothing back, so the check at exit would find nothing left to
-// fail on and could not tell why: report the reason here.
+// After a failed write there is no point in reading on: write_output ends the run.
 void put(const unsigned char* end)
 {
-    const std::size_t n = static_cast<std::size_t>(end - output.data());
-    errno = 0;
-    if (std::fwrite(output.data(), 1, n, stdout) == n && !std::ferror(stdout))
-        return;
-    const int error = errno != 0 ? errno : EIO;
-    std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(error));
-    _exit(1);
+    write_output(output.data(), static_cast<std::size_t>(end - output.data()));
 }
 
 }  // namespace

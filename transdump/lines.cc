@@ -107,13 +107,25 @@ char* put_opcode_name(char* p, unsigned opcode)
     return pad(p, static_cast<int>(opcode_name_width), static_cast<int>(p - start));
 }
 
-char* format_table_length(char* p, int table, std::int32_t length)
+namespace {
+
+// "Table %2x(%2d): %3x(%3d)entries\n" and its state twin, which has a blank before
+// "entries".
+char* format_count(char* p, const char* label, int index, std::int32_t length,
+                   const char* tail)
 {
-    p = put(p, "Table ");
-    p = put_pair(p, table, 2, 2);
+    p = put(p, label);
+    p = put_pair(p, index, 2, 2);
     p = put(p, "): ");
     p = put_pair(p, length, 3, 3);
-    return put(p, ")entries\n");
+    return put(p, tail);
+}
+
+}  // namespace
+
+char* format_table_length(char* p, int table, std::int32_t length)
+{
+    return format_count(p, "Table ", table, length, ")entries\n");
 }
 
 char* format_table_entry(char* p, int table, std::int32_t entry, std::int32_t word)
@@ -125,11 +137,7 @@ char* format_table_entry(char* p, int table, std::int32_t entry, std::int32_t wo
 
 char* format_state_length(char* p, int state, std::int32_t length)
 {
-    p = put(p, "State ");
-    p = put_pair(p, state, 2, 2);
-    p = put(p, "): ");
-    p = put_pair(p, length, 3, 3);
-    return put(p, ") entries\n");
+    return format_count(p, "State ", state, length, ") entries\n");
 }
 
 char* format_instruction(char* p, int state, std::int32_t entry, std::int32_t word)

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -28,14 +27,6 @@ const char* invocation_name()
     return dsk_def.invocation_name != nullptr ? dsk_def.invocation_name : "transdump";
 }
 
-// By exit the reason for a write that failed long before is lost, and the check at exit
-// could only guess it: a failed block is reported at once, in the check's own words.
-[[noreturn]] void write_failed(int error)
-{
-    std::fprintf(stderr, "%s: write error: %s\n", invocation_name(), std::strerror(error));
-    std::_Exit(1);
-}
-
 // 0, or the error number of a failed write.
 int flush_lines()
 {
@@ -51,7 +42,7 @@ char* line_space()
 {
     if (lines.size() - lines_used < max_line_length) {
         if (const int error = flush_lines())
-            write_failed(error);
+            exit_write_error(error);
     }
     return lines.data() + lines_used;
 }
@@ -80,7 +71,7 @@ void blank_line()
     va_end(args);
     std::fputs(".\n", stderr);
     if (error != 0)
-        write_failed(error);
+        exit_write_error(error);
     std::exit(1);
 }
 
@@ -152,7 +143,7 @@ void dump_translation_table(std::FILE* in)
         }
     }
     if (const int error = flush_lines())
-        write_failed(error);
+        exit_write_error(error);
 
     std::printf("\nfile length should be: %3x(%3d)\n", hex(length), length);
     // A count past 2^31 (a file of over 8 GiB) widens the fields instead of wrapping.
