@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 namespace {
 
 // Every chunk and block keeps the one before it, so all of them stay reachable
@@ -13,6 +15,7 @@ namespace {
 struct string_chunk {
     string_chunk* previous;
     std::array<char, chunk_size> text;
+    std::array<char, key_slack> slack;  // zeros: see save_string in entries.h
 };
 
 struct node_block {
@@ -20,7 +23,31 @@ struct node_block {
     std::array<node, block_size> nodes;
 };
 
-void* allocate_zeroed(std::size_t size) { return std::calloc(1, size); }
+// Chunks and blocks are carved one at a time from large regions that the kernel
+// hands over zero-filled and already mapped: cheaper than clearing each one and then
+// taking a page fault for every four kilobytes of it.
+constexpr std::size_t region_size = std::size_t{2} << 20;
+
+char* region_next = nullptr;  // first free byte of the current region
+char* region_end = nullptr;   // one past its last byte
+
+void* allocate_zeroed(std::size_t size)
+{
+    size = (size + 63) & ~std::size_t{63};  // every chunk and block cache-aligned
+    if (size > region_size)
+        return std::calloc(1, size);
+    if (region_next == nullptr || static_cast<std::size_t>(region_end - region_next) < size) {
+        void* region = mmap(nullptr, region_size, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (region == MAP_FAILED)
+            return nullptr;
+        region_next = static_cast<char*>(region);
+        region_end = region_next + region_size;
+    }
+    void* block = region_next;
+    region_next += size;
+    return block;
+}
 
 string_chunk* last_chunk = nullptr;  // the chunk strings are being copied into
 char* next_char = nullptr;           // its first free character

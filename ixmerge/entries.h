@@ -28,7 +28,12 @@ struct node {
 constexpr std::size_t chunk_size = 8192;  // characters in one string chunk
 constexpr std::size_t block_size = 340;   // nodes in one node block
 
-// A pooled copy of s that lives until the program ends.  A text of chunk_size
+// Characters after each chunk that may be read though never written: the sort and
+// the writer read pooled strings a word at a time, past their end mark.
+constexpr std::size_t key_slack = 8;
+
+// A pooled copy of s that lives until the program ends.  key_slack characters can be
+// read from any position of the copy up to its end mark.  A text of chunk_size
 // characters or more is reported and cut to chunk_size - 1.  Exits with status 255
 // when no chunk can be had.
 const char* save_string(std::string_view s);

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,12 +18,12 @@ struct parsed {
 
 parsed parse(const std::string& piece)
 {
-    line_buffer key{};
+    std::size_t key_length = 0;
     const char* references = nullptr;
-    const entry_error error = parse_entry_line(piece.c_str(), key, references);
+    const entry_error error = parse_entry_line(piece.c_str(), key_length, references);
     if (error != entry_error::none)
         return {error, "", ""};
-    return {error, key.data(), references};
+    return {error, piece.substr(2, key_length), references};
 }
 
 void expect_key(const std::string& piece, const std::string& key, const std::string& rest)
@@ -43,8 +45,9 @@ std::pair<bool, std::string> title_of(const std::string& contents)
     std::FILE* in = std::tmpfile();
     std::fputs(contents.c_str(), in);
     std::rewind(in);
+    piece_reader reader(fileno(in));
     line_buffer title;
-    const bool found = scan_title(in, title);
+    const bool found = scan_title(reader, title);
     std::fclose(in);
     return {found, title.data()};
 }
@@ -99,4 +102,38 @@ TEST(ScanTitle, LongLinesArePieces) {
     EXPECT_EQ(title_of("\\def\\title{" + title + "MORE}\n").second, title);
     // A piece that starts inside a long line counts like a line of its own.
     EXPECT_EQ(title_of(std::string(99, '%') + "\\def\\title{Inside}\n").second, "Inside");
+}
+
+TEST(PieceReader, SamePiecesAsTheStandardLineRead) {
+    // Random lines of every length, NULs among them, across many buffer refills, with
+    // and without a newline at the end; pieces compared with those of fgets.
+    std::mt19937 random(5);
+    for (const bool final_newline : {true, false}) {
+        std::string contents;
+        while (contents.size() < 300000) {
+            const std::size_t length = random() % 4 == 0 ? random() % 400 : random() % 40;
+            for (std::size_t i = 0; i < length; i++)
+                contents += random() % 50 == 0 ? '\0' : static_cast<char>('a' + random() % 26);
+            contents += '\n';
+        }
+        if (!final_newline)
+            contents += "last";
+        std::FILE* in = std::tmpfile();
+        std::fwrite(contents.data(), 1, contents.size(), in);
+        std::rewind(in);
+        std::vector<std::string> expected;
+        line_buffer line;
+        while (std::fgets(line.data(), static_cast<int>(line.size()), in) != nullptr)
+            expected.emplace_back(line.data());
+        std::rewind(in);
+        piece_reader reader(fileno(in));
+        std::vector<std::string> pieces;
+        while (const char* piece = reader.next())
+            pieces.emplace_back(piece);
+        EXPECT_EQ(reader.error(), 0);
+        ASSERT_EQ(pieces.size(), expected.size());
+        for (std::size_t i = 0; i < pieces.size(); i++)
+            ASSERT_EQ(pieces[i], expected[i]) << i;
+        std::fclose(in);
+    }
 }
