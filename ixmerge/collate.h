@@ -5,8 +5,12 @@
 #include "entries.h"
 
 #include <array>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 // Right brace first (a key text ends with it, so a text orders before its
 // continuations), blank, control characters, punctuation, letters, digits.
@@ -44,6 +48,52 @@ int compare_keys(const node* a, const node* b);
 // Sort the ring that starts at head in place, merging equal entries so that the
 // first in the list keeps its place and gets the others' references behind its own.
 void sort_entries(node& head);
+
+// A sorted run of entries ending at end_mark, and how many merges made it; first is
+// null for no entries.
+struct run {
+    node* first = nullptr;
+    node* last = nullptr;
+    unsigned level = 0;
+};
+
+// sort_entries for a list that is handed over in parts while it is being read: a
+// second thread sorts each part as it comes, so that most of the sorting is done when
+// the reading is.  The result is the same as from sort_entries on the whole list.
+class entry_sorter {
+public:
+    entry_sorter() = default;
+    ~entry_sorter();
+    entry_sorter(const entry_sorter&) = delete;
+    entry_sorter& operator=(const entry_sorter&) = delete;
+
+    // The next stretch of the list, first to last, which nothing else touches from now
+    // on; last->next is overwritten.
+    void take(node* first, node* last);
+
+    // Sort the ring at head, the rest of the list after the parts taken, merge the
+    // parts in before it and link the whole behind head.
+    void finish(node& head);
+
+private:
+    struct part {
+        node* first;
+        node* last;
+    };
+
+    void work();
+    void stop_work();
+
+    std::mutex lock_;
+    std::condition_variable parts_waiting_;
+    std::vector<part> parts_;     // guarded by lock_ while the worker runs
+    std::size_t next_part_ = 0;   // the parts not yet sorted or being sorted: from
+    std::size_t end_part_ = 0;    // next_part_ up to end_part_
+    bool finishing_ = false;      // no more parts for the worker
+    bool no_worker_ = false;      // a second thread is useless or cannot be had
+    std::thread worker_;
+    run worked_;                  // the worker's parts, merged
+};
 
 // Write the sorted ring as the merged index.
 void write_index(std::FILE* out, node& head);

@@ -207,3 +207,145 @@ TEST(WriteIndex, KeyFormsAndLabels) {
                                       "{x\\_y}\\unskip, {\\sc 1}~" + key + ".\n\\fin\n");
     }
 }
+
+namespace {
+
+// Random keys that stress the comparison: long common starts, letters differing only
+// in case, ends at every position, bytes that collate alike, several kinds.
+std::vector<std::string> random_keys(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const std::vector<std::string> kinds = {"  ", "\\\\", "\\$", "\\.", "\\9"};
+    const std::vector<std::string> starts = {"", "a", "alphabetical", "alphabetically",
+                                             "Alphabetical", "x y z w v"};
+    const std::string characters = "aAbB} _{9\x80\xe9\x7f\xff";
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < count; i++) {
+        std::string text = starts[random() % starts.size()];
+        for (std::size_t n = random() % 4; n > 0; n--)
+            text += characters[random() % characters.size()];
+        keys.push_back(kinds[random() % kinds.size()] + "{" + text + "}");
+    }
+    return keys;
+}
+
+// The sort worked out independently: a stable sort by compare_keys, then equal
+// neighbours joined, each key with its occurrences in reading order.
+std::vector<std::string> reference_sort(const std::vector<std::string>& keys)
+{
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); i++)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+        return compare(keys[a].c_str(), keys[b].c_str()) < 0;
+    });
+    std::vector<std::string> entries;
+    std::string last;
+    for (const std::size_t i : order) {
+        if (!entries.empty() && keys[i] == last) {
+            entries.back() += "," + std::to_string(i + 1);
+            continue;
+        }
+        last = keys[i];
+        entries.push_back(last + ":" + std::to_string(i + 1));
+    }
+    return entries;
+}
+
+}  // namespace
+
+TEST(SortEntries, RandomKeysAgainstAStableSort) {
+    for (const std::size_t count : {1u, 63u, 64u, 65u, 200u, 5000u}) {
+        const std::vector<std::string> keys = random_keys(count, static_cast<unsigned>(count));
+        EXPECT_EQ(sorted(keys), reference_sort(keys)) << count;
+        // Input in order stays in order, and each run of equal keys becomes one entry.
+        std::vector<std::string> in_order = keys;
+        std::stable_sort(in_order.begin(), in_order.end(), [](const auto& a, const auto& b) {
+            return compare(a.c_str(), b.c_str()) < 0;
+        });
+        EXPECT_EQ(sorted(in_order), reference_sort(in_order)) << count;
+    }
+}
+
+TEST(EntrySorter, PartsGiveTheSameResultAsOneList) {
+    // Parts of every size, handed over as a reader does, sorted on two threads.
+    std::mt19937 random(11);
+    for (const std::size_t count : {0u, 1u, 300u, 20000u}) {
+        const std::vector<std::string> keys = random_keys(count, 5);
+        for (const std::size_t largest_part : {1u, 64u, 3000u}) {
+            ring whole;
+            for (const std::string& key : keys)
+                whole.add(key);
+            entry_sorter sorter;
+            // Cut the list into parts in reading order; what is left stays at the head.
+            node* next = whole.head().next;
+            while (next != &whole.head() && random() % 8 != 0) {
+                node* const first = next;
+                node* last = first;
+                for (std::size_t n = random() % largest_part; n > 0; n--) {
+                    if (last->next == &whole.head())
+                        break;
+                    last = last->next;
+                }
+                next = last->next;
+                sorter.take(first, last);
+            }
+            whole.head().next = next;
+            sorter.finish(whole.head());
+            EXPECT_EQ(whole.entries(), reference_sort(keys)) << count << " " << largest_part;
+        }
+    }
+}
+
+TEST(WriteIndex, ManyEntriesWithManyReferences) {
+    // More printed items than the walker and the printer have room for between them.
+    std::vector<std::string> keys;
+    std::mt19937 random(3);
+    for (int i = 0; i < 25000; i++)
+        keys.push_back("  {k" + std::to_string(random() % 2000) + "}");
+    ring r;
+    for (const std::string& key : keys)
+        r.add(key);
+    sort_entries(r.head());
+    std::string expected = "\\input ixmergemac\n";
+    for (const std::string& entry : reference_sort(keys)) {
+        const std::size_t colon = entry.rfind(':');
+        const std::string key = entry.substr(0, colon);
+        expected += "\\I" + key.substr(2);
+        std::size_t from = colon + 1;
+        for (;;) {
+            const std::size_t comma = entry.find(',', from);
+            expected += "\\unskip, {\\sc " + entry.substr(from, comma - from) + "}~" + key;
+            if (comma == std::string::npos)
+                break;
+            expected += "\n";
+            from = comma + 1;
+        }
+        expected += ".\n";
+    }
+    expected += "\\fin\n";
+    std::FILE* out = std::tmpfile();
+    write_index(out, r.head());
+    std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+    std::rewind(out);
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    std::fclose(out);
+    EXPECT_EQ(text, expected);
+}
+
+TEST(EntrySorter, EqualKeysAcrossAPartBoundaryMerge) {
+    // Parts each in order, the same key ending one and starting the next.
+    ring r;
+    for (const char* key : {"  {a}", "  {b}", "  {b}", "  {c}", "  {c}", "  {d}"})
+        r.add(key);
+    entry_sorter sorter;
+    node* first = r.head().next;
+    node* second = first->next->next;
+    node* rest = second->next->next;
+    sorter.take(first, first->next);
+    sorter.take(second, second->next);
+    r.head().next = rest;
+    sorter.finish(r.head());
+    EXPECT_EQ(r.entries(), (std::vector<std::string>{"  {a}:1", "  {b}:2,3", "  {c}:4,5",
+                                                      "  {d}:6"}));
+}

@@ -9,10 +9,13 @@
 int main(int argc, char* argv[])
 {
     check_output_at_exit("ixmerge");
+    // The sort starts on the entries read so far while later files are still read.
+    static entry_sorter sorter;
+    hand_over = [](node* first, node* last) { sorter.take(first, last); };
     for (int i = 1; i < argc; i++)
         read_document(argv[i]);
     close_ring();
-    sort_entries(list_head);
+    sorter.finish(list_head);
     write_index(stdout, list_head);
     return 0;
 }
