@@ -3,6 +3,7 @@
 
 #include "messages.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -86,6 +87,12 @@ const char* save_string(std::string_view s)
     copy[s.size()] = '\0';
     next_char += s.size() + 1;
     return copy;
+}
+
+void seal_strings()
+{
+    if (next_char != nullptr)
+        next_char = std::min(next_char + key_slack, chunk_end);
 }
 
 node* get_node()

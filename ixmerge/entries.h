@@ -38,6 +38,10 @@ constexpr std::size_t key_slack = 8;
 // when no chunk can be had.
 const char* save_string(std::string_view s);
 
+// Let the strings saved so far be read by another thread while more are saved: the
+// next copy starts beyond the key_slack characters that may be read after them.
+void seal_strings();
+
 // A fresh zero-filled node.  Exits with status 254 when no block can be had.
 node* get_node();
 

@@ -146,3 +146,13 @@ TEST(MergeRefs, KeepersReferencesComeFirstThenTheOthers) {
     merge_refs(&single, &keeper);  // a keeper of one reference takes a long list
     EXPECT_EQ(printed(&single), "[D]9|[A]1,|2|[B]4|[C]5,|6,|7|");
 }
+
+TEST(SaveString, SealedStringsAreNotWrittenNearTheirEnd) {
+    // Another thread may read key_slack characters from a sealed string's end mark on.
+    const char* before = save_string("key}");
+    seal_strings();
+    const char* after = save_string("next");
+    if (after > before)  // a new chunk would be anywhere
+        EXPECT_GE(after - (before + 4), static_cast<std::ptrdiff_t>(key_slack));
+    EXPECT_STREQ(before, "key}");
+}

@@ -214,6 +214,7 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
         list_tail->next = entry;
         list_tail = entry;
         if (hand_over != nullptr && ++entries_kept == part_entries) {
+            seal_strings();  // the sort reads keys a word at a time
             hand_over(list_head.next, list_tail);
             list_tail = &list_head;
             entries_kept = 0;
