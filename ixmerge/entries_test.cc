@@ -152,7 +152,8 @@ TEST(SaveString, SealedStringsAreNotWrittenNearTheirEnd) {
     const char* before = save_string("key}");
     seal_strings();
     const char* after = save_string("next");
-    if (after > before)  // a new chunk would be anywhere
+    if (after > before) {  // a new chunk would be anywhere
         EXPECT_GE(after - (before + 4), static_cast<std::ptrdiff_t>(key_slack));
+    }
     EXPECT_STREQ(before, "key}");
 }
