@@ -473,10 +473,18 @@ template <lead_set set>
     const __m512i dels = _mm512_set1_epi8(del);
     const __m512i ampersands = _mm512_set1_epi8('&');
     while (end - in >= mask_sight) {
+        // The next window page is not in the cache yet, and this loop is too busy for the
+        // processor to see that far ahead on its own.
+        _mm_prefetch(reinterpret_cast<const char*>(in) + 1024, _MM_HINT_T0);
         const __m512i v = _mm512_loadu_si512(in);
         const __mmask64 starts = pair_starts(lead_mask_avx512<set>(v));
         const __mmask64 trails = starts << 1;
-        const std::uint64_t references = _mm512_cmpeq_epi8_mask(v, ampersands) & ~trails;
+        // An "&" before anything but "C" or "U" begins no reference and passes like any other
+        // byte; the last one, whose next byte is in the next block, is looked at on its own.
+        const std::uint64_t kinds = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('C'))
+                                    | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('U'));
+        const std::uint64_t references = _mm512_cmpeq_epi8_mask(v, ampersands) & ~trails
+                                         & (kinds >> 1 | std::uint64_t{1} << 63);
         // Bytes of the block: up to the first reference, or all but a lead byte at the end.
         const std::size_t n = references != 0 ? static_cast<std::size_t>(std::countr_zero(references))
                                               : 64 - (starts >> 63);

@@ -235,6 +235,7 @@ TEST(Convert, FormsAtEveryPlaceOfLongInputMatchByteAtATime) {
     const std::vector<std::string> forms = {
         "\x82\xa0", "\xa4\x40\xa4\x40", "\x82\x82\x82", "\x82\x82\x82\x82", "&C1-4e2d;",
         "&U-00e9;", "&C1-4e", "\x82&C1-0041;", "&&C0-a4a4;", "&C1-00\x82\xa0;", "\xfe&",
+        "& \x82\xa0&\xa4\x40", "&&&U-0041;", "&C", "&U",
     };
     for (const lead_set set : all_sets) {
         for (const std::string& form : forms) {
