@@ -310,8 +310,7 @@ unsigned char* write_pair(unsigned char lead, unsigned char trail, unsigned char
 {
     const std::uint64_t starts = pair_starts(marks.leads);
     // A trail byte is taken whatever it is: an "&" there starts nothing.
-    const std::uint64_t references = marks.ampersands & ~(starts << 1);
-    std::uint64_t forms = starts | references;
+    std::uint64_t forms = starts | (marks.ampersands & ~(starts << 1));
     const unsigned char* done = in;  // the first byte not yet written
     while (forms != 0) {
         const unsigned char* p = in + std::countr_zero(forms);
@@ -457,8 +456,8 @@ template <lead_set set>
 }
 
 // Whole blocks while mask_sight bytes are in sight; returns where to go on.  A block
-// goes up to its first reference (its "&" not a trail byte), which is then taken on its
-// own, and stops before a lead byte at its end, so that no pair is split.
+// goes up to the first "&" that may begin a reference, which is then taken on its own,
+// and stops before a lead byte at its end, so that no pair is split.
 template <lead_set set>
 [[gnu::target(IDEOENT_AVX512_TARGET)]] const unsigned char* convert_blocks_avx512(
     const unsigned char* in, const unsigned char* end, unsigned char*& out)
@@ -486,8 +485,9 @@ template <lead_set set>
         const std::uint64_t references = _mm512_cmpeq_epi8_mask(v, ampersands) & ~trails
                                          & (kinds >> 1 | std::uint64_t{1} << 63);
         // Bytes of the block: up to the first reference, or all but a lead byte at the end.
-        const std::size_t n = references != 0 ? static_cast<std::size_t>(std::countr_zero(references))
-                                              : 64 - (starts >> 63);
+        const std::size_t n = references != 0
+                                  ? static_cast<std::size_t>(std::countr_zero(references))
+                                  : 64 - (starts >> 63);
         if (set == lead_set::none || starts == 0) {
             _mm512_storeu_si512(o, v);
             o += n;
@@ -497,10 +497,10 @@ template <lead_set set>
             const __mmask64 three_digits = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(100));
             const __m512i q0 = _mm512_mask_mov_epi8(
                 _mm512_mask_blend_epi8(trails, v, look_up(plane0, v, high)), starts, dels);
-            const __m512i q1 =
-                _mm512_maskz_mov_epi8(forms, _mm512_mask_blend_epi8(trails, v, look_up(plane1, v, high)));
-            const __m512i q2 =
-                _mm512_maskz_mov_epi8(forms, _mm512_mask_blend_epi8(starts, look_up(plane2, v, high), dels));
+            const __m512i q1 = _mm512_maskz_mov_epi8(
+                forms, _mm512_mask_blend_epi8(trails, v, look_up(plane1, v, high)));
+            const __m512i q2 = _mm512_maskz_mov_epi8(
+                forms, _mm512_mask_blend_epi8(starts, look_up(plane2, v, high), dels));
             const __m512i q3 = _mm512_maskz_mov_epi8(trails & three_digits, dels);
             const __m512i pairs01[2] = {_mm512_permutex2var_epi8(q0, pair_lo, q1),
                                         _mm512_permutex2var_epi8(q0, pair_hi, q1)};
@@ -517,7 +517,8 @@ template <lead_set set>
                 // The slots of the block's bytes: bzhi keeps as many low bits as asked,
                 // all of them for 64 and more (up to 255).
                 const std::size_t mine = n > std::size_t(16 * g) ? 4 * (n - 16 * g) : 0;
-                o += std::popcount(_bzhi_u64(used, static_cast<unsigned>(std::min<std::size_t>(mine, 64))));
+                o += std::popcount(
+                    _bzhi_u64(used, static_cast<unsigned>(std::min<std::size_t>(mine, 64))));
             }
         }
         // Most blocks hold no reference and end on no lead byte.  Their step is a constant

@@ -74,7 +74,8 @@ int convert_mapped(int fd, off_t start, off_t size, std::size_t window, converte
         mapped_begin = begin;
         mapped_end = begin + length;
         for (const unsigned char* p = begin + (at - base); p < begin + length;) {
-            const std::size_t n = std::min(block_size, static_cast<std::size_t>(begin + length - p));
+            const std::size_t n =
+                std::min(block_size, static_cast<std::size_t>(begin + length - p));
             // The state before the block: a block that fails leaves conv half-way.
             const converter before = conv;
             unsigned char* end = nullptr;

@@ -12,7 +12,7 @@ using output_sink = void (*)(const unsigned char* data, std::size_t size, void* 
 
 // Bytes mapped at a time.  Mapped pages count as memory in use, so a window is unmapped
 // before the next one is mapped: memory stays the same whatever the size of the file.
-constexpr std::size_t default_window = 1024 * 1024;
+constexpr std::size_t default_window = 512 * 1024;
 
 // Convert what fd holds from its offset to its end, handing the output to sink.  A
 // regular file is mapped in windows of window bytes (a multiple of the page size) and its
