@@ -430,13 +430,13 @@ struct plane_table {
     return t;
 }
 
-// Each byte of v looked up in the table.
+// The bytes of v under trails looked up in the table, the others left as they are.
 [[gnu::target(IDEOENT_AVX512_TARGET)]] inline __m512i look_up(const plane_table& t, __m512i v,
-                                                              __mmask64 high)
+                                                              __mmask64 trails, __mmask64 high)
 {
-    const __m512i low_half = _mm512_permutex2var_epi8(t.q[0], v, t.q[1]);
-    const __m512i high_half = _mm512_permutex2var_epi8(t.q[2], v, t.q[3]);
-    return _mm512_mask_blend_epi8(high, low_half, high_half);
+    // A lookup takes seven bits of each byte: the low half of the table, then the high.
+    v = _mm512_mask2_permutex2var_epi8(t.q[0], v, trails & ~high, t.q[1]);
+    return _mm512_mask2_permutex2var_epi8(t.q[2], v, trails & high, t.q[3]);
 }
 
 template <lead_set set>
@@ -495,12 +495,10 @@ template <lead_set set>
             const __mmask64 high = _mm512_movepi8_mask(v);
             const __mmask64 forms = starts | trails;
             const __mmask64 three_digits = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(100));
-            const __m512i q0 = _mm512_mask_mov_epi8(
-                _mm512_mask_blend_epi8(trails, v, look_up(plane0, v, high)), starts, dels);
-            const __m512i q1 = _mm512_maskz_mov_epi8(
-                forms, _mm512_mask_blend_epi8(trails, v, look_up(plane1, v, high)));
-            const __m512i q2 = _mm512_maskz_mov_epi8(
-                forms, _mm512_mask_blend_epi8(starts, look_up(plane2, v, high), dels));
+            const __m512i q0 = _mm512_mask_mov_epi8(look_up(plane0, v, trails, high), starts, dels);
+            const __m512i q1 = _mm512_maskz_mov_epi8(forms, look_up(plane1, v, trails, high));
+            const __m512i q2 = _mm512_mask_mov_epi8(
+                _mm512_maskz_mov_epi8(trails, look_up(plane2, v, trails, high)), starts, dels);
             const __m512i q3 = _mm512_maskz_mov_epi8(trails & three_digits, dels);
             const __m512i pairs01[2] = {_mm512_permutex2var_epi8(q0, pair_lo, q1),
                                         _mm512_permutex2var_epi8(q0, pair_hi, q1)};
