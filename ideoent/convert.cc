@@ -365,21 +365,217 @@ template <lead_set leads>
     out = o;
     return in;
 }
+
+// With AVX-512 (VBMI and VBMI2) a block's double-byte forms are built in vector registers:
+// each input byte gets a four-byte slot holding its form (an ordinary byte itself; a lead
+// byte DEL, itself, DEL; a trail byte its digits and DEL), the slots are filled from byte
+// planes, and a compression drops the unused slot bytes.  Only references go one at a time.
+#define IDEOENT_AVX512_TARGET "avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt"
+
+// Byte k (below 3) of a trail byte's form (its digits and DEL), 0 past the form's end;
+// the fourth byte, DEL after three digits, is made apart.
+constexpr std::array<unsigned char, 256> make_trail_plane(std::size_t k)
+{
+    std::array<unsigned char, 256> plane{};
+    for (int t = 0; t < 256; t++)
+        plane[t] = k < trail_forms[t].length ? trail_forms[t].bytes[k] : 0;
+    return plane;
+}
+
+alignas(64) constexpr std::array<std::array<unsigned char, 256>, 3> trail_planes = {
+    make_trail_plane(0), make_trail_plane(1), make_trail_plane(2)};
+static_assert(trail_planes[1][7] == del && trail_planes[2][7] == 0 && trail_planes[2][98] == del);
+
+// Indexes that pair up bytes i of two vectors (pair_index[h]: i from 32h), then gather
+// pairs of two such vectors into four-byte slots (slot_index[g % 2]: slots of group g).
+constexpr std::array<std::array<unsigned char, 64>, 2> make_pair_index()
+{
+    std::array<std::array<unsigned char, 64>, 2> index{};
+    for (int h = 0; h < 2; h++) {
+        for (int i = 0; i < 32; i++) {
+            index[h][2 * i] = static_cast<unsigned char>(32 * h + i);
+            index[h][2 * i + 1] = static_cast<unsigned char>(64 + 32 * h + i);
+        }
+    }
+    return index;
+}
+
+constexpr std::array<std::array<unsigned char, 64>, 2> make_slot_index()
+{
+    std::array<std::array<unsigned char, 64>, 2> index{};
+    for (int odd = 0; odd < 2; odd++) {
+        for (int j = 0; j < 16; j++) {
+            const int p = 16 * odd + j;
+            index[odd][4 * j] = static_cast<unsigned char>(2 * p);
+            index[odd][4 * j + 1] = static_cast<unsigned char>(2 * p + 1);
+            index[odd][4 * j + 2] = static_cast<unsigned char>(64 + 2 * p);
+            index[odd][4 * j + 3] = static_cast<unsigned char>(64 + 2 * p + 1);
+        }
+    }
+    return index;
+}
+
+alignas(64) constexpr auto pair_index = make_pair_index();
+alignas(64) constexpr auto slot_index = make_slot_index();
+
+struct plane_table {
+    __m512i q[4];  // entries 0-63, 64-127, 128-191, 192-255
+};
+
+[[gnu::target(IDEOENT_AVX512_TARGET)]] inline plane_table load_plane(std::size_t k)
+{
+    plane_table t;
+    for (int i = 0; i < 4; i++)
+        t.q[i] = _mm512_load_si512(trail_planes[k].data() + 64 * i);
+    return t;
+}
+
+// The bytes of v under trails looked up in the table, the others left as they are.
+[[gnu::target(IDEOENT_AVX512_TARGET)]] inline __m512i look_up(const plane_table& t, __m512i v,
+                                                              __mmask64 trails, __mmask64 high)
+{
+    // A lookup takes seven bits of each byte: the low half of the table, then the high.
+    v = _mm512_mask2_permutex2var_epi8(t.q[0], v, trails & ~high, t.q[1]);
+    return _mm512_mask2_permutex2var_epi8(t.q[2], v, trails & high, t.q[3]);
+}
+
+template <lead_set set>
+[[gnu::target(IDEOENT_AVX512_TARGET)]] inline __mmask64 lead_mask_avx512(__m512i v)
+{
+    if constexpr (set == lead_set::shift_jis) {
+        return _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(char(0x81))),
+                                      _mm512_set1_epi8(0x9F - 0x81))
+               | _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(char(0xE0))),
+                                        _mm512_set1_epi8(0xEF - 0xE0));
+    } else if constexpr (set == lead_set::big5) {
+        return _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(char(0xA1))),
+                                      _mm512_set1_epi8(0xFE - 0xA1));
+    } else {
+        return 0;
+    }
+}
+
+// Whole blocks while mask_sight bytes are in sight; returns where to go on.  A block
+// goes up to the first "&" that may begin a reference, which is then taken on its own,
+// and stops before a lead byte at its end, so that no pair is split.
+template <lead_set set>
+[[gnu::target(IDEOENT_AVX512_TARGET)]] const unsigned char* convert_blocks_avx512(
+    const unsigned char* in, const unsigned char* end, unsigned char*& out)
+{
+    unsigned char* o = out;
+    [[maybe_unused]] const plane_table plane0 = load_plane(0), plane1 = load_plane(1),
+                                       plane2 = load_plane(2);
+    [[maybe_unused]] const __m512i pair_lo = _mm512_load_si512(pair_index[0].data());
+    [[maybe_unused]] const __m512i pair_hi = _mm512_load_si512(pair_index[1].data());
+    [[maybe_unused]] const __m512i slot_even = _mm512_load_si512(slot_index[0].data());
+    [[maybe_unused]] const __m512i slot_odd = _mm512_load_si512(slot_index[1].data());
+    const __m512i dels = _mm512_set1_epi8(del);
+    const __m512i ampersands = _mm512_set1_epi8('&');
+    while (end - in >= mask_sight) {
+        // The next window page is not in the cache yet, and this loop is too busy for the
+        // processor to see that far ahead on its own.
+        _mm_prefetch(reinterpret_cast<const char*>(in) + 1024, _MM_HINT_T0);
+        const __m512i v = _mm512_loadu_si512(in);
+        const __mmask64 starts = pair_starts(lead_mask_avx512<set>(v));
+        const __mmask64 trails = starts << 1;
+        // An "&" before anything but "C" or "U" begins no reference and passes like any other
+        // byte; the last one, whose next byte is in the next block, is looked at on its own.
+        const std::uint64_t kinds = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('C'))
+                                    | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('U'));
+        const std::uint64_t references = _mm512_cmpeq_epi8_mask(v, ampersands) & ~trails
+                                         & (kinds >> 1 | std::uint64_t{1} << 63);
+        // Bytes of the block: up to the first reference, or all but a lead byte at the end.
+        const std::size_t n = references != 0
+                                  ? static_cast<std::size_t>(std::countr_zero(references))
+                                  : 64 - (starts >> 63);
+        if (set == lead_set::none || starts == 0) {
+            _mm512_storeu_si512(o, v);
+            o += n;
+        } else {
+            const __mmask64 high = _mm512_movepi8_mask(v);
+            const __mmask64 forms = starts | trails;
+            const __mmask64 three_digits = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(100));
+            const __m512i q0 = _mm512_mask_mov_epi8(look_up(plane0, v, trails, high), starts, dels);
+            const __m512i q1 = _mm512_maskz_mov_epi8(forms, look_up(plane1, v, trails, high));
+            const __m512i q2 = _mm512_mask_mov_epi8(
+                _mm512_maskz_mov_epi8(trails, look_up(plane2, v, trails, high)), starts, dels);
+            const __m512i q3 = _mm512_maskz_mov_epi8(trails & three_digits, dels);
+            const __m512i pairs01[2] = {_mm512_permutex2var_epi8(q0, pair_lo, q1),
+                                        _mm512_permutex2var_epi8(q0, pair_hi, q1)};
+            const __m512i pairs23[2] = {_mm512_permutex2var_epi8(q2, pair_lo, q3),
+                                        _mm512_permutex2var_epi8(q2, pair_hi, q3)};
+#pragma GCC unroll 4
+            for (int g = 0; g < 4; g++) {
+                const __m512i slots = _mm512_permutex2var_epi8(
+                    pairs01[g / 2], g % 2 == 0 ? slot_even : slot_odd, pairs23[g / 2]);
+                // Every slot's first byte is used; the others where they are not 0.
+                const __mmask64 used =
+                    _mm512_test_epi8_mask(slots, slots) | 0x1111111111111111;
+                _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(used, slots));
+                // The slots of the block's bytes: bzhi keeps as many low bits as asked,
+                // all of them for 64 and more (up to 255).
+                const std::size_t mine = n > std::size_t(16 * g) ? 4 * (n - 16 * g) : 0;
+                o += std::popcount(
+                    _bzhi_u64(used, static_cast<unsigned>(std::min<std::size_t>(mine, 64))));
+            }
+        }
+        // Most blocks hold no reference and end on no lead byte.  Their step is a constant
+        // behind a branch: the next block can be loaded before this one has been looked
+        // at, where a step computed from its bytes would have to wait for them.
+        if (references == 0 && (starts >> 63) == 0) [[likely]] {
+            in += 64;
+            continue;
+        }
+        in += n;
+        if (references != 0) {
+            const std::size_t fit = reference_fit(in);
+            if (in[fit - 1] == ';') {
+                o = write_entity(in, o);
+            } else {
+                std::memcpy(o, in, 8);
+                o += fit;
+            }
+            in += fit;
+        }
+    }
+    out = o;
+    return in;
+}
 #endif
 
 }  // namespace
 
-bool converter::processor_has_avx2()
+bool converter::processor_has(search wanted)
 {
+    switch (wanted) {
+    case search::narrow:
+        return true;
 #if IDEOENT_HAS_AVX2_PATH
-    return __builtin_cpu_supports("avx2");
+    case search::avx2:
+        return __builtin_cpu_supports("avx2");
+    case search::avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+               && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2")
+               && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2")
+               && __builtin_cpu_supports("popcnt");
 #else
-    return false;
+    default:
+        return false;
 #endif
+    }
+    return false;
 }
 
-converter::converter(lead_set leads, bool use_avx2)
-    : set(leads), lead(lead_tables[static_cast<std::size_t>(leads)]), wide(use_avx2)
+converter::search converter::widest_search()
+{
+    return processor_has(search::avx512) ? search::avx512
+           : processor_has(search::avx2) ? search::avx2
+                                         : search::narrow;
+}
+
+converter::converter(lead_set leads, search wanted)
+    : set(leads), lead(lead_tables[static_cast<std::size_t>(leads)]),
+      how(processor_has(wanted) ? wanted : search::narrow)
 {
 }
 
@@ -408,14 +604,15 @@ unsigned char* converter::convert_as(const unsigned char* in, const unsigned cha
                 return out;
             out = step(*in++, out);
         }
-        if constexpr (leads != lead_set::none) {
 #if IDEOENT_HAS_AVX2_PATH
-            if (wide)
-                in = convert_blocks_avx2<leads>(in, end, out);
-            else
+        if (how == search::avx512)
+            in = convert_blocks_avx512<leads>(in, end, out);
+        else if (leads != lead_set::none && how == search::avx2)
+            in = convert_blocks_avx2<leads>(in, end, out);
+        else
 #endif
-                in = convert_blocks<leads>(in, end, out);
-        }
+        if constexpr (leads != lead_set::none)
+            in = convert_blocks<leads>(in, end, out);
         // Copy ordinary bytes sixteen at a time up to the first that may start a form.
         // All sixteen are stored; only those before it count.
         while (end - in >= 16) {

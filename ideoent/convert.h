@@ -34,10 +34,13 @@ constexpr unsigned char del = 0x7F;  // delimits every generated form
 // The whole conversion state, so that input may arrive in blocks split anywhere.
 class converter {
 public:
-    // use_avx2 picks the wider search of double-byte runs; the default is what the
-    // processor has.  Both give the same output.
-    explicit converter(lead_set leads, bool use_avx2 = processor_has_avx2());
-    static bool processor_has_avx2();
+    // How long input is taken apart: sixteen bytes at a time, with AVX2, or with AVX-512
+    // (which also expands the double-byte forms in vector registers).  All give the same
+    // output; the default is the widest the processor has.
+    enum class search : unsigned char { narrow, avx2, avx512 };
+    static bool processor_has(search how);
+    static search widest_search();
+    explicit converter(lead_set leads, search how = widest_search());
 
     // Room the output of convert(n bytes) or finish() may need.  No byte gives more
     // than four (a trail byte), counting the up to eight bytes of a reference held back
@@ -67,7 +70,7 @@ private:
 
     lead_set set;
     const lead_table& lead;
-    bool wide;  // search with AVX2
+    search how;
     state now = state::between;
 
     expect next = expect::kind;

@@ -12,12 +12,24 @@ namespace {
 constexpr std::array<lead_set, 3> all_sets = {lead_set::none, lead_set::shift_jis,
                                               lead_set::big5};
 
-// Convert input handed over in blocks of the given sizes (the last one repeated), then
-// end it; wide picks the AVX2 search where the processor has it.
-std::string convert(lead_set set, const std::string& input, const std::vector<std::size_t>& sizes,
-                    bool wide = converter::processor_has_avx2())
+// The searches this processor can run.
+std::vector<converter::search> searches()
 {
-    converter conv(set, wide);
+    std::vector<converter::search> all;
+    for (const auto how : {converter::search::narrow, converter::search::avx2,
+                           converter::search::avx512}) {
+        if (converter::processor_has(how))
+            all.push_back(how);
+    }
+    return all;
+}
+
+// Convert input handed over in blocks of the given sizes (the last one repeated), then
+// end it, searching as how says.
+std::string convert(lead_set set, const std::string& input, const std::vector<std::size_t>& sizes,
+                    converter::search how = converter::widest_search())
+{
+    converter conv(set, how);
     std::string out;
     std::size_t done = 0, k = 0;
     do {
@@ -190,8 +202,9 @@ TEST(Convert, RandomInputComesBackWhenTheFormsAreUndone) {
             std::mt19937 rng(seed);
             const std::string in = random_input(rng, 600 + seed * 7);
             const std::string out = convert(set, in);
-            // Neither the narrower search nor block boundaries anywhere change anything.
-            ASSERT_EQ(convert(set, in, {in.size() + 1}, false), out) << "seed " << seed;
+            // Neither the search nor block boundaries anywhere change anything.
+            for (const auto how : searches())
+                ASSERT_EQ(convert(set, in, {in.size() + 1}, how), out) << "seed " << seed;
             std::uniform_int_distribution<std::size_t> size(1, 24);
             std::vector<std::size_t> sizes;
             for (int k = 0; k < 200; k++)
@@ -222,6 +235,7 @@ TEST(Convert, FormsAtEveryPlaceOfLongInputMatchByteAtATime) {
     const std::vector<std::string> forms = {
         "\x82\xa0", "\xa4\x40\xa4\x40", "\x82\x82\x82", "\x82\x82\x82\x82", "&C1-4e2d;",
         "&U-00e9;", "&C1-4e", "\x82&C1-0041;", "&&C0-a4a4;", "&C1-00\x82\xa0;", "\xfe&",
+        "& \x82\xa0&\xa4\x40", "&&&U-0041;", "&C", "&U",
     };
     for (const lead_set set : all_sets) {
         for (const std::string& form : forms) {
@@ -230,8 +244,9 @@ TEST(Convert, FormsAtEveryPlaceOfLongInputMatchByteAtATime) {
                 const std::string expected = convert(set, in, {1});
                 ASSERT_EQ(convert(set, in), expected)
                     << testing::PrintToString(form) << " at " << at << " build " << int(set);
-                ASSERT_EQ(convert(set, in, {in.size()}, false), expected)
-                    << testing::PrintToString(form) << " at " << at << " narrow search";
+                for (const auto how : searches())
+                    ASSERT_EQ(convert(set, in, {in.size()}, how), expected)
+                        << testing::PrintToString(form) << " at " << at << " search " << int(how);
             }
         }
     }
