@@ -35,7 +35,8 @@ inline bool holds_for(const edge_case& c, lead_set set)
 inline const std::vector<edge_case>& edge_cases()
 {
     static const std::vector<edge_case> cases = [] {
-        const std::string cns1_0041 = hex("7F 37 32 7F 43 4E 53 31 7F 7F 22 30 30 30 7F 22 30 34 31 7F");
+        const std::string cns1_0041 =
+            hex("7F 37 32 7F 43 4E 53 31 7F 7F 22 30 30 30 7F 22 30 34 31 7F");
         std::vector<edge_case> v = {
             {true, true, true, "", ""},
             {true, true, true, hex("26 43 31 2D 34 65 32 64 3B"),
@@ -77,7 +78,8 @@ inline const std::vector<edge_case>& edge_cases()
             {false, true, false, hex("26 43 31 2D 30 30 82 A0 3B"),
              hex("26 43 31 2D 30 30 7F 82 7F 31 36 30 7F 3B")},
             {false, true, false, hex("26 43 31 2D 30 30 82"), hex("26 43 31 2D 30 30 7F 82 7F")},
-            {false, true, false, hex("E0 40 EF FC F0"), hex("7F E0 7F 36 34 7F 7F EF 7F 32 35 32 7F F0")},
+            {false, true, false, hex("E0 40 EF FC F0"),
+             hex("7F E0 7F 36 34 7F 7F EF 7F 32 35 32 7F F0")},
             {false, true, false, hex("81 81 81"), hex("7F 81 7F 31 32 39 7F 7F 81 7F")},
             {false, true, false, hex("80 A0 A5 DF FC FF"), hex("80 A0 A5 DF FC FF")},
             {false, false, true, hex("A4 40"), hex("7F A4 7F 36 34 7F")},

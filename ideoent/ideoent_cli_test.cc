@@ -89,7 +89,8 @@ TEST(IdeoentCli, ArgumentsAreIgnored) {
     const run_result r = run_program(IDEOENTSJ_BIN, {"x", "--help", "-v", "file"}, "&U-0041;\x82");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, builds[1].header + "\x7f" "72\x7f" "UTF8\x7f\x7f\"000\x7f\"041\x7f\x7f\x82\x7f");
+    EXPECT_EQ(r.out, builds[1].header + "\x7f" "72\x7f" "UTF8\x7f\x7f\"000\x7f\"041\x7f"
+                                        "\x7f\x82\x7f");
 }
 
 TEST(IdeoentCli, FormsAcrossReadBlocksAndInputInPieces) {

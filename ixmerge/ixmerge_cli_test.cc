@@ -165,7 +165,8 @@ TEST_F(IxmergeCli, ReadErrorsAreReported) {
 TEST_F(IxmergeCli, BytesFrom128Up) {
     // Byte 128 collates after every other character, yet every key stays.
     document("a", "\\def\\title{\xe9t\xe9}\n",
-             "\\I  {\x80}, 1.\n\\I\\\\{\xe9}, 2.\n\\I  {\x80}, 3.\n\\I  {\x80~}, 4.\n\\I\\\\{9}, 5.\n");
+             "\\I  {\x80}, 1.\n\\I\\\\{\xe9}, 2.\n\\I  {\x80}, 3.\n"
+             "\\I  {\x80~}, 4.\n\\I\\\\{9}, 5.\n");
     expect({"a.tex"},
            "\\I\\\\{\xe9}\\unskip, {\\sc \xe9t\xe9}~2.\n"
            "\\I\\\\{9}\\unskip, {\\sc \xe9t\xe9}~5.\n"
