@@ -645,14 +645,19 @@ void entry_sorter::work()
     worked_ = runs.collapse();
 }
 
-// Tell the worker that no more parts come, and wait for it to end.
-void entry_sorter::stop_work()
+// Tell the worker that no more parts come: it ends when none is left.
+void entry_sorter::no_more_parts()
 {
     {
         const std::lock_guard<std::mutex> guard(lock_);
         finishing_ = true;
     }
     parts_waiting_.notify_one();
+}
+
+void entry_sorter::stop_work()
+{
+    no_more_parts();
     if (worker_.joinable())
         worker_.join();
 }
@@ -661,11 +666,7 @@ void entry_sorter::stop_work()
 // thread works from the back, so that each ends with one stretch of the list.
 void entry_sorter::finish(node& head)
 {
-    {
-        const std::lock_guard<std::mutex> guard(lock_);
-        finishing_ = true;
-    }
-    parts_waiting_.notify_one();
+    no_more_parts();
     run_stack later_parts(true);
     if (head.next != &head) {
         run_stack runs;

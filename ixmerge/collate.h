@@ -82,7 +82,8 @@ private:
     };
 
     void work();
-    void stop_work();
+    void no_more_parts();
+    void stop_work();  // and wait for the worker to end
 
     std::mutex lock_;
     std::condition_variable parts_waiting_;

@@ -81,18 +81,24 @@ std::vector<std::string> sorted(const std::vector<std::string>& keys)
     return r.entries();
 }
 
-std::string written(const std::vector<std::string>& keys)
+// What write_index makes of the ring at head.
+std::string index_text(node& head)
 {
-    ring r;
-    for (const std::string& key : keys)
-        r.add(key);
     std::FILE* out = std::tmpfile();
-    write_index(out, r.head());
+    write_index(out, head);
     std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
     std::rewind(out);
     text.resize(std::fread(text.data(), 1, text.size(), out));
     std::fclose(out);
     return text;
+}
+
+std::string written(const std::vector<std::string>& keys)
+{
+    ring r;
+    for (const std::string& key : keys)
+        r.add(key);
+    return index_text(r.head());
 }
 
 }  // namespace
@@ -324,13 +330,7 @@ TEST(WriteIndex, ManyEntriesWithManyReferences) {
         expected += ".\n";
     }
     expected += "\\fin\n";
-    std::FILE* out = std::tmpfile();
-    write_index(out, r.head());
-    std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
-    std::rewind(out);
-    text.resize(std::fread(text.data(), 1, text.size(), out));
-    std::fclose(out);
-    EXPECT_EQ(text, expected);
+    EXPECT_EQ(index_text(r.head()), expected);
 }
 
 TEST(EntrySorter, EqualKeysAcrossAPartBoundaryMerge) {
