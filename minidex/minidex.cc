@@ -1,18 +1,26 @@
 // minidex: sort the entries of page-wise mini-indexes, group by group, from standard input.
 #include "entry.h"
-#include "line_reader.h"
 #include "messages.h"
+#include "piece_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
 
+struct input_line {
+    std::string_view text;       // valid until the next read
+    bool newline_added = false;  // the input ended without one; it is not part of the input
+};
+
 // All storage is static and sized for one group; nothing is allocated.
-line_reader input(STDIN_FILENO);
+piece_reader input;
+std::array<char, line_size> last_line;             // a last line and the newline it lacked
 page_line page;                                    // the current group's page line
 std::array<entry, group_limit> entry_table;        // the group's entries in input order
 entry spare_entry;                                 // a 301st line, parsed to report its faults
@@ -38,11 +46,22 @@ std::array<char, group_limit * (line_size - 3) + sizeof "\\donewithpage" + page_
 // taking it for the end of the input would pass a truncated index off as complete.
 bool read_line(input_line& line)
 {
-    if (input.next(line))
+    std::string_view piece;
+    if (!input.next(piece)) {
+        if (input.error() != 0)
+            exit_with_message("minidex: read error: %s\n", std::strerror(input.error()));
+        return false;
+    }
+    // Only the last line can be short of both a newline and a full read: it gets its
+    // newline here, so that it parses like every other line.
+    if (piece.back() != '\n' && piece.size() < piece_reader::most) {
+        std::copy(piece.begin(), piece.end(), last_line.begin());
+        last_line[piece.size()] = '\n';
+        line = {{last_line.data(), piece.size() + 1}, true};
         return true;
-    if (input.error() != 0)
-        exit_with_message("minidex: read error: %s\n", std::strerror(input.error()));
-    return false;
+    }
+    line = {piece, false};
+    return true;
 }
 
 // One write for the group: a terminal sees each group as soon as it is complete.
@@ -67,6 +86,7 @@ void write_group()
 int main()
 {
     check_output_at_exit("minidex");
+    input.start(STDIN_FILENO);
     if (isatty(STDOUT_FILENO) == 0)
         std::setvbuf(stdout, output_buffer.data(), _IOFBF, output_buffer.size());
     input_line line;

@@ -1,0 +1,48 @@
+// Text read in line pieces, cut exactly as fgets with a buffer of 100 characters cuts it.
+#ifndef KIT_COMMON_PIECE_READER_H
+#define KIT_COMMON_PIECE_READER_H
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+// Reads a file descriptor through a 64 KiB buffer of its own: indexes run to millions of
+// short lines, and a stdio call per line cost more than the rest of the reading.  Too
+// large for the stack: keep the reader in static storage.
+class piece_reader {
+public:
+    // fgets with 100 characters of room reads at most 99 of a line.
+    static constexpr std::size_t most = 99;
+
+    piece_reader() = default;
+    piece_reader(const piece_reader&) = delete;
+    piece_reader& operator=(const piece_reader&) = delete;
+
+    // Read fd from here on; whatever was left of the file before is dropped.
+    void start(int fd);
+
+    // The next piece: up to and including a newline but at most `most` characters, or
+    // what is left of a last line without a newline.  A null character follows it, so C
+    // string functions stop at its end (a null inside the piece is part of it).  Valid
+    // until the next call.  False at the end of the file, and when a read fails (error()
+    // then holds its errno): as with fgets, a failed read gives no piece, not even of
+    // what came before it.
+    bool next(std::string_view& piece);
+
+    // The errno of a failed read, or 0.
+    int error() const { return error_; }
+
+private:
+    // Read more behind the unused characters; false at the end or on a failure.
+    bool fill();
+
+    int fd_ = -1;
+    int error_ = 0;
+    bool at_end_ = false;       // nothing more to read
+    std::size_t begin_ = 0;     // the first unused character
+    std::size_t end_ = 0;       // one past the last
+    char covered_ = '\0';       // the character under the null after the last piece
+    std::array<char, (1 << 16) + 1> buffer_;  // room for a null after a full buffer
+};
+
+#endif
