@@ -1,5 +1,5 @@
 // Reading of document titles and index files into the entry list.
-#include "reader.h"
+#include "reading.h"
 
 #include "messages.h"
 
@@ -33,7 +33,11 @@ private:
 constexpr std::string_view title_start = "\\def\\title{";
 
 node* list_tail = &list_head;  // where the next entry is appended
-std::size_t entries_kept = 0;  // entries behind list_head
+
+// One reader and one title for every file, in static storage: the reader's buffer is
+// far too large for a stack that may not be able to grow.
+piece_reader input;
+title_buffer title;
 
 // The characters before the first ".", newline or end of the piece.
 std::size_t references_length(const char* s)
@@ -53,58 +57,7 @@ void report_read_error(const char* file_name, int error)
 
 }  // namespace
 
-bool piece_reader::fill()
-{
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-    for (;;) {
-        const ssize_t n = read(fd_, buffer_.data() + end_, buffer_.size() - 1 - end_);
-        if (n > 0) {
-            end_ += static_cast<std::size_t>(n);
-            return true;
-        }
-        if (n == 0)
-            return false;
-        if (errno != EINTR) {
-            error_ = errno;
-            return false;
-        }
-    }
-}
-
-const char* piece_reader::next()
-{
-    constexpr std::size_t most = line_size - 1;
-    buffer_[begin_] = covered_;
-    for (;;) {
-        char* const start = buffer_.data() + begin_;
-        const std::size_t available = end_ - begin_;
-        const void* newline = std::memchr(start, '\n', std::min(available, most));
-        std::size_t length = 0;
-        if (newline != nullptr) {
-            length = static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
-        } else if (available >= most) {
-            length = most;
-        } else if (!at_end_) {
-            at_end_ = !fill();
-            continue;
-        } else {
-            // As with fgets, a failed read gives no piece, even of what came before it.
-            if (error_ != 0 || available == 0)
-                return nullptr;
-            length = available;  // a last line without a newline
-        }
-        begin_ += length;
-        covered_ = buffer_[begin_];
-        buffer_[begin_] = '\0';
-        return start;
-    }
-}
-
 node list_head = {{"  {"}, {nullptr}, nullptr};
-void (*hand_over)(node* first, node* last) = nullptr;
-std::size_t part_entries = 16384;
 
 entry_error parse_entry_line(const char* piece, std::size_t& key_length,
                              const char*& references)
@@ -133,10 +86,12 @@ entry_error parse_entry_line(const char* piece, std::size_t& key_length,
     return entry_error::none;
 }
 
-bool scan_title(piece_reader& in, line_buffer& title)
+bool scan_title(piece_reader& in, title_buffer& title)
 {
     title[0] = '\0';
-    while (const char* line = in.next()) {
+    std::string_view piece;
+    while (in.next(piece)) {
+        const char* line = piece.data();
         if (std::strncmp(line, title_start.data(), title_start.size()) != 0)
             continue;
         const char* start = line + title_start.size();
@@ -150,7 +105,9 @@ bool scan_title(piece_reader& in, line_buffer& title)
 
 void read_index(piece_reader& in, const char* file_name, std::string_view title)
 {
-    while (const char* piece = in.next()) {
+    std::string_view line;
+    while (in.next(line)) {
+        const char* piece = line.data();
         if (piece[0] != '\\' || piece[1] != 'I') {
             if (std::strcmp(piece, "\n") != 0)
                 print_warning("ixmerge: couldn't deal with `%.10s...' in file %s!\n", piece,
@@ -179,7 +136,7 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
         // The key stays in the piece while the references end on the same line, the
         // usual case; a continuation replaces the piece, so then it moves here.
         std::string_view key(piece + 2, key_length);
-        line_buffer kept_key;
+        std::array<char, piece_reader::most + 1> kept_key;
         node* const oldest = get_node();
         oldest->title = save_string(title);
         node* newest = oldest;
@@ -197,8 +154,7 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
                 key = {kept_key.data(), key.size()};
             }
             // Continuation pieces are references whatever they begin with.
-            references = in.next();
-            if (references == nullptr) {
+            if (!in.next(line)) {
                 if (in.error() != 0)
                     report_read_error(file_name, in.error());
                 else
@@ -206,6 +162,7 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
                                   file_name, kept_key.data());
                 return;
             }
+            references = line.data();
         }
         node* entry = get_node();
         entry->key = save_string(key);
@@ -213,12 +170,6 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
         entry->refs = oldest;
         list_tail->next = entry;
         list_tail = entry;
-        if (hand_over != nullptr && ++entries_kept == part_entries) {
-            seal_strings();  // the sort reads keys a word at a time
-            hand_over(list_head.next, list_tail);
-            list_tail = &list_head;
-            entries_kept = 0;
-        }
     }
     if (in.error() != 0)
         report_read_error(file_name, in.error());
@@ -226,19 +177,18 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
 
 void read_document(char* name)
 {
-    line_buffer title;
     {
         const open_file document(name);
         if (document.fd() < 0) {
             print_warning("ixmerge: Couldn't open file %s for reading!\n", name);
             return;
         }
-        piece_reader in(document.fd());
-        if (!scan_title(in, title)) {
+        input.start(document.fd());
+        if (!scan_title(input, title)) {
             // A document that cannot be read (a directory, say) is skipped like one
             // that cannot be opened.
-            if (in.error() != 0) {
-                report_read_error(name, in.error());
+            if (input.error() != 0) {
+                report_read_error(name, input.error());
                 return;
             }
             print_warning("ixmerge: (no title found in file %s)\n", name);
@@ -256,8 +206,8 @@ void read_document(char* name)
         print_warning("ixmerge: Couldn't open file %s for reading!\n", name);
         return;
     }
-    piece_reader in(index.fd());
-    read_index(in, name, title.data());
+    input.start(index.fd());
+    read_index(input, name, title.data());
 }
 
 void close_ring() { list_tail->next = &list_head; }

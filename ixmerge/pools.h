@@ -1,6 +1,7 @@
-// The one record of the index merger, the pools it comes from, and merge_refs.
-#ifndef IXMERGE_ENTRIES_H
-#define IXMERGE_ENTRIES_H
+// The one record of the index merger, the string and node pools it comes from, and
+// merge_refs.
+#ifndef IXMERGE_POOLS_H
+#define IXMERGE_POOLS_H
 
 #include <cstddef>
 #include <string_view>
@@ -10,8 +11,8 @@
 // The reference nodes of an entry are linked newest first through next, and the
 // oldest one's next closes the ring at the newest; the entry points at the oldest.
 // So both ends are at hand, and merging two entries takes constant time however many
-// references they have gathered: the sort merges equal entries a million times over,
-// and walking to the end of a list each time cost a fifth of the run.
+// references they have gathered (walking to the end of a list instead makes the sort
+// take 1.3x as long on the benchmark, where equal keys merge a million times).
 struct node {
     union {
         const char* key;    // entry: kind characters, "{", key text ending in "}"
@@ -28,19 +29,10 @@ struct node {
 constexpr std::size_t chunk_size = 8192;  // characters in one string chunk
 constexpr std::size_t block_size = 340;   // nodes in one node block
 
-// Characters after each chunk that may be read though never written: the sort and
-// the writer read pooled strings a word at a time, past their end mark.
-constexpr std::size_t key_slack = 8;
-
-// A pooled copy of s that lives until the program ends.  key_slack characters can be
-// read from any position of the copy up to its end mark.  A text of chunk_size
-// characters or more is reported and cut to chunk_size - 1.  Exits with status 255
-// when no chunk can be had.
+// A pooled copy of s that lives until the program ends.
+// A text of chunk_size characters or more is reported and cut to chunk_size - 1.
+// Exits with status 255 when no chunk can be had.
 const char* save_string(std::string_view s);
-
-// Let the strings saved so far be read by another thread while more are saved: the
-// next copy starts beyond the key_slack characters that may be read after them.
-void seal_strings();
 
 // A fresh zero-filled node.  Exits with status 254 when no block can be had.
 node* get_node();

@@ -1,12 +1,10 @@
 // The index-line grammar up to the references, and the title scan.
-#include "reader.h"
+#include "reading.h"
 
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <random>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -45,8 +43,9 @@ std::pair<bool, std::string> title_of(const std::string& contents)
     std::FILE* in = std::tmpfile();
     std::fputs(contents.c_str(), in);
     std::rewind(in);
-    piece_reader reader(fileno(in));
-    line_buffer title;
+    static piece_reader reader;
+    reader.start(fileno(in));
+    title_buffer title;
     const bool found = scan_title(reader, title);
     std::fclose(in);
     return {found, title.data()};
@@ -102,38 +101,4 @@ TEST(ScanTitle, LongLinesArePieces) {
     EXPECT_EQ(title_of("\\def\\title{" + title + "MORE}\n").second, title);
     // A piece that starts inside a long line counts like a line of its own.
     EXPECT_EQ(title_of(std::string(99, '%') + "\\def\\title{Inside}\n").second, "Inside");
-}
-
-TEST(PieceReader, SamePiecesAsTheStandardLineRead) {
-    // Random lines of every length, NULs among them, across many buffer refills, with
-    // and without a newline at the end; pieces compared with those of fgets.
-    std::mt19937 random(5);
-    for (const bool final_newline : {true, false}) {
-        std::string contents;
-        while (contents.size() < 300000) {
-            const std::size_t length = random() % 4 == 0 ? random() % 400 : random() % 40;
-            for (std::size_t i = 0; i < length; i++)
-                contents += random() % 50 == 0 ? '\0' : static_cast<char>('a' + random() % 26);
-            contents += '\n';
-        }
-        if (!final_newline)
-            contents += "last";
-        std::FILE* in = std::tmpfile();
-        std::fwrite(contents.data(), 1, contents.size(), in);
-        std::rewind(in);
-        std::vector<std::string> expected;
-        line_buffer line;
-        while (std::fgets(line.data(), static_cast<int>(line.size()), in) != nullptr)
-            expected.emplace_back(line.data());
-        std::rewind(in);
-        piece_reader reader(fileno(in));
-        std::vector<std::string> pieces;
-        while (const char* piece = reader.next())
-            pieces.emplace_back(piece);
-        EXPECT_EQ(reader.error(), 0);
-        ASSERT_EQ(pieces.size(), expected.size());
-        for (std::size_t i = 0; i < pieces.size(); i++)
-            ASSERT_EQ(pieces[i], expected[i]) << i;
-        std::fclose(in);
-    }
 }

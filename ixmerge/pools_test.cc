@@ -1,5 +1,5 @@
 // String and node pools: packing, chunk and block limits, exhaustion; merge_refs.
-#include "entries.h"
+#include "pools.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -145,15 +145,4 @@ TEST(MergeRefs, KeepersReferencesComeFirstThenTheOthers) {
     single.refs = occurrence({"9"}, "D");
     merge_refs(&single, &keeper);  // a keeper of one reference takes a long list
     EXPECT_EQ(printed(&single), "[D]9|[A]1,|2|[B]4|[C]5,|6,|7|");
-}
-
-TEST(SaveString, SealedStringsAreNotWrittenNearTheirEnd) {
-    // Another thread may read key_slack characters from a sealed string's end mark on.
-    const char* before = save_string("key}");
-    seal_strings();
-    const char* after = save_string("next");
-    if (after > before) {  // a new chunk would be anywhere
-        EXPECT_GE(after - (before + 4), static_cast<std::ptrdiff_t>(key_slack));
-    }
-    EXPECT_STREQ(before, "key}");
 }

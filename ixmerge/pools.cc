@@ -1,13 +1,10 @@
 // String and node pools: one allocation per chunk or block, nothing freed.
-#include "entries.h"
+#include "pools.h"
 
 #include "messages.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdlib>
-
-#include <sys/mman.h>
 
 namespace {
 
@@ -16,39 +13,12 @@ namespace {
 struct string_chunk {
     string_chunk* previous;
     std::array<char, chunk_size> text;
-    std::array<char, key_slack> slack;  // zeros: see save_string in entries.h
 };
 
 struct node_block {
     node_block* previous;
     std::array<node, block_size> nodes;
 };
-
-// Chunks and blocks are carved one at a time from large regions that the kernel
-// hands over zero-filled and already mapped: cheaper than clearing each one and then
-// taking a page fault for every four kilobytes of it.
-constexpr std::size_t region_size = std::size_t{2} << 20;
-
-char* region_next = nullptr;  // first free byte of the current region
-char* region_end = nullptr;   // one past its last byte
-
-void* allocate_zeroed(std::size_t size)
-{
-    size = (size + 63) & ~std::size_t{63};  // every chunk and block cache-aligned
-    if (size > region_size)
-        return std::calloc(1, size);
-    if (region_next == nullptr || static_cast<std::size_t>(region_end - region_next) < size) {
-        void* region = mmap(nullptr, region_size, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (region == MAP_FAILED)
-            return nullptr;
-        region_next = static_cast<char*>(region);
-        region_end = region_next + region_size;
-    }
-    void* block = region_next;
-    region_next += size;
-    return block;
-}
 
 string_chunk* last_chunk = nullptr;  // the chunk strings are being copied into
 char* next_char = nullptr;           // its first free character
@@ -60,7 +30,7 @@ node* block_end = nullptr;           // one past its last node
 
 }  // namespace
 
-void* (*pool_allocate)(std::size_t size) = allocate_zeroed;
+void* (*pool_allocate)(std::size_t size) = [](std::size_t size) { return std::calloc(1, size); };
 
 const char* save_string(std::string_view s)
 {
@@ -87,12 +57,6 @@ const char* save_string(std::string_view s)
     copy[s.size()] = '\0';
     next_char += s.size() + 1;
     return copy;
-}
-
-void seal_strings()
-{
-    if (next_char != nullptr)
-        next_char = std::min(next_char + key_slack, chunk_end);
 }
 
 node* get_node()

@@ -1,5 +1,7 @@
 // Collation order, key comparison, the sort with merging, and the written key forms.
-#include "collate.h"
+#include "collation.h"
+#include "sort.h"
+#include "writing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -273,38 +275,8 @@ TEST(SortEntries, RandomKeysAgainstAStableSort) {
     }
 }
 
-TEST(EntrySorter, PartsGiveTheSameResultAsOneList) {
-    // Parts of every size, handed over as a reader does, sorted on two threads.
-    std::mt19937 random(11);
-    for (const std::size_t count : {0u, 1u, 300u, 20000u}) {
-        const std::vector<std::string> keys = random_keys(count, 5);
-        for (const std::size_t largest_part : {1u, 64u, 3000u}) {
-            ring whole;
-            for (const std::string& key : keys)
-                whole.add(key);
-            entry_sorter sorter;
-            // Cut the list into parts in reading order; what is left stays at the head.
-            node* next = whole.head().next;
-            while (next != &whole.head() && random() % 8 != 0) {
-                node* const first = next;
-                node* last = first;
-                for (std::size_t n = random() % largest_part; n > 0; n--) {
-                    if (last->next == &whole.head())
-                        break;
-                    last = last->next;
-                }
-                next = last->next;
-                sorter.take(first, last);
-            }
-            whole.head().next = next;
-            sorter.finish(whole.head());
-            EXPECT_EQ(whole.entries(), reference_sort(keys)) << count << " " << largest_part;
-        }
-    }
-}
-
 TEST(WriteIndex, ManyEntriesWithManyReferences) {
-    // More printed items than the walker and the printer have room for between them.
+    // Many more entries than are reversed at once, most with several references.
     std::vector<std::string> keys;
     std::mt19937 random(3);
     for (int i = 0; i < 25000; i++)
@@ -331,21 +303,4 @@ TEST(WriteIndex, ManyEntriesWithManyReferences) {
     }
     expected += "\\fin\n";
     EXPECT_EQ(index_text(r.head()), expected);
-}
-
-TEST(EntrySorter, EqualKeysAcrossAPartBoundaryMerge) {
-    // Parts each in order, the same key ending one and starting the next.
-    ring r;
-    for (const char* key : {"  {a}", "  {b}", "  {b}", "  {c}", "  {c}", "  {d}"})
-        r.add(key);
-    entry_sorter sorter;
-    node* first = r.head().next;
-    node* second = first->next->next;
-    node* rest = second->next->next;
-    sorter.take(first, first->next);
-    sorter.take(second, second->next);
-    r.head().next = rest;
-    sorter.finish(r.head());
-    EXPECT_EQ(r.entries(), (std::vector<std::string>{"  {a}:1", "  {b}:2,3", "  {c}:4,5",
-                                                      "  {d}:6"}));
 }
