@@ -87,6 +87,16 @@ int main(int argc, char* argv[])
         exit_with_message("Can't open %s\n", input_name);
     if (is_input_file(in, output_name))
         exit_with_message("hexfont: output file %s would overwrite the input\n", output_name);
+    // Read the first octet before the output is opened: an input that does not even start
+    // as a segmented font (empty, unreadable, anything else) must not cost the user the
+    // file that the output would replace.
+    const int first = std::getc(in);
+    if (first != segment_marker) {
+        if (std::ferror(in))
+            exit_with_message("%s: read error: %s.\n", input_name, reason(errno));
+        exit_with_message("%s: not a pfb file.\n", input_name);
+    }
+    std::ungetc(first, in);
     std::FILE* out = dsk_fopen_trace(output_name, "wb");
     if (out == nullptr)
         exit_with_message("Can't open %s\n", output_name);

@@ -143,9 +143,17 @@ TEST_F(HexfontCli, DataAfterTheEndSegmentIsIgnored) {
 }
 
 TEST_F(HexfontCli, InputThatIsNotSegmented) {
+    // Nothing that does not even start as a font creates or truncates the output.
     dir.write("empty.pfb", "");
     expect_failure({"./empty.pfb"}, "./empty.pfb: not a pfb file.\n");
-    EXPECT_EQ(read_file(dir.file("empty.pfa")), "");  // created before the first read
+    EXPECT_FALSE(exists("empty.pfa"));
+    dir.write("keep.pfa", "precious\n");
+    dir.write("bad.pfb", "garbage");
+    expect_failure({"bad.pfb", "keep.pfa"}, "bad.pfb: not a pfb file.\n");
+    expect_failure({"empty.pfb", "keep.pfa"}, "empty.pfb: not a pfb file.\n");
+    ASSERT_EQ(mkdir(dir.file("fonts.pfb").c_str(), 0755), 0);
+    expect_failure({"fonts.pfb", "keep.pfa"}, "fonts.pfb: read error: Is a directory.\n");
+    EXPECT_EQ(read_file(dir.file("keep.pfa")), "precious\n");
 
     // A complete font without its end segment: everything converted, then the error.
     dir.write("noend.pfb", segment(1, "a\r") + segment(2, "\x01"));

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int segment_marker = 128;
 constexpr int text_segment = 1;
 constexpr int binary_segment = 2;
 constexpr int end_segment = 3;

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 
+// The octet that begins every segment.
+constexpr int segment_marker = 128;
+
 // Octets of a binary segment on one line of hexadecimal digits.
 constexpr std::size_t octets_per_line = 30;
 
