@@ -121,6 +121,11 @@ row_ink find_ppm_ink(const unsigned char* row, std::size_t size, unsigned char b
 
 enum class line_status { line, end, error };
 
+// Static, not on the stack: the row buffer may take all that an address-space cap leaves,
+// and a stack that had to grow then could not.
+std::array<char, header_line_size> header_line;
+std::array<char, 4096> discarded;  // what follows the picture
+
 line_status read_line(std::FILE* in, std::array<char, header_line_size>& line)
 {
     if (std::fgets(line.data(), static_cast<int>(line.size()), in) != nullptr)
@@ -140,8 +145,7 @@ scan_result failed(scan_result result, scan_status status)
 // sees it closed early.
 bool discard_rest(std::FILE* in)
 {
-    std::array<char, 4096> sink;
-    while (std::fread(sink.data(), 1, sink.size(), in) == sink.size()) {
+    while (std::fread(discarded.data(), 1, discarded.size(), in) == discarded.size()) {
     }
     return !std::ferror(in);
 }
@@ -250,7 +254,7 @@ scan_result scan_stream(std::FILE* in)
 {
     scan_result result{};
     picture_header& header = result.header;
-    std::array<char, header_line_size> line;
+    std::array<char, header_line_size>& line = header_line;
 
     // The magic must be the whole line: "P4 3 2" and "P4\r" are not pictures of ours.
     for (;;) {

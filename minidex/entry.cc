@@ -2,76 +2,51 @@
 #include "entry.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace {
 
-// Case mapping of the POSIX locale, whatever the environment says; with underscores
-// made blanks for the normal form.
-constexpr std::array<char, 256> make_key_map(bool underscore_is_blank)
+// Case mapping of the POSIX locale, whatever the environment says.
+char to_small(char c)
 {
-    std::array<char, 256> map{};
-    for (int c = 0; c < 256; c++)
-        map[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (underscore_is_blank)
-        map['_'] = ' ';
-    return map;
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
-constexpr auto normal_map = make_key_map(true);
-constexpr auto custom_map = make_key_map(false);
-static_assert(normal_map['Q'] == 'q' && normal_map['_'] == ' ' && custom_map['_'] == '_');
 
 // The key of the normal form from text, which starts after the "{": each character up to
 // the first "}" without backslashes, capitals made small and underscores made blanks.
 // Sets end to the position of the "}", or to text.size() if there is none.
 fault normal_key(std::string_view text, entry& out, std::size_t& end)
 {
-    // Characters past the limit all land on the first padding byte, which is cleared
-    // below or is part of a key too long; so the loop stores without a test.
     out.sort_key = {};
     std::size_t n = 0;
-    for (end = 0; end < text.size(); end++) {
+    for (end = 0; end < text.size() && text[end] != '}'; end++) {
         const char c = text[end];
-        if (c == '}')
-            break;
-        // A backslash is stored, then overwritten by what follows or cleared below.
-        out.sort_key[std::min(n, key_size)] = normal_map[static_cast<unsigned char>(c)];
-        n += c != '\\';
+        if (c == '\\')
+            continue;
+        if (n < key_size)
+            out.sort_key[n] = c == '_' ? ' ' : to_small(c);
+        n++;
     }
     if (n > key_size)
         return fault::key_too_long;
-    out.sort_key[n] = '\0';
-    out.sort_key.back() = static_cast<char>(n);
+    out.key_length = static_cast<unsigned char>(n);
     return fault::none;
 }
 
 // The key of the custom form from text, which starts after the "$\": each character up
 // to the next blank with capitals made small, nothing else changed.  Sets end to the
-// position of the blank, or to text.size() if there is none.  Stored as normal_key does.
+// position of the blank, or to text.size() if there is none.
 fault custom_key(std::string_view text, entry& out, std::size_t& end)
 {
     out.sort_key = {};
-    for (end = 0; end < text.size() && text[end] != ' '; end++)
-        out.sort_key[std::min(end, key_size)] = custom_map[static_cast<unsigned char>(text[end])];
+    for (end = 0; end < text.size() && text[end] != ' '; end++) {
+        if (end < key_size)
+            out.sort_key[end] = to_small(text[end]);
+    }
     if (end > key_size)
         return fault::key_too_long;
-    out.sort_key[end] = '\0';
-    out.sort_key.back() = static_cast<char>(end);
+    out.key_length = static_cast<unsigned char>(end);
     return fault::none;
-}
-
-// Whether the key of a comes before the key of b, comparing the four words that order
-// them.  Needed only when the first six bytes are the same.
-bool comes_before(const entry& a, const entry& b)
-{
-    for (std::size_t i = 0; i < sizeof a.sort_key; i += 8) {
-        const std::uint64_t x = big_endian_word(a.sort_key.data() + i);
-        const std::uint64_t y = big_endian_word(b.sort_key.data() + i);
-        if (x != y)
-            return x < y;
-    }
-    return false;
 }
 
 }  // namespace
@@ -109,11 +84,12 @@ fault parse_entry_line(std::string_view line, entry& out)
     std::size_t alpha_end = 2;
     for (bool quoted = false; alpha_end < line.size(); alpha_end++) {
         const char c = line[alpha_end];
-        if ((c == ' ') & !quoted)
+        if (c == ' ' && !quoted)
             break;
-        quoted ^= c == '"';
-        *text = c;
-        text += c != ' ';
+        if (c == '"')
+            quoted = !quoted;
+        if (c != ' ')
+            *text++ = c;
     }
     if (alpha_end == line.size())
         return fault::missing_blank_after_alpha;
@@ -158,22 +134,16 @@ void insert_reference(const std::array<entry, group_limit>& table,
                       std::array<entry_reference, group_limit>& sorted, std::size_t count)
 {
     // The gap goes behind the last key that is not greater, so equal keys stay in input
-    // order.  The key bytes of a reference decide most steps without a look at the
-    // record, and halving the range without a branch on the outcome keeps the processor
-    // from guessing; one move opens the gap.
-    const entry& e = table[count];
-    const entry_reference r = reference_to(e, count);
-    const auto before = [&](entry_reference s) {
-        if ((s ^ r) >> 16 != 0)
-            return r < s;
-        return comes_before(e, table[record_of(s)]);
+    // order; one move opens it.  The key bytes of a reference decide most comparisons
+    // without a look at the record.
+    const entry_reference r = reference_to(table[count], count);
+    const auto before = [&table](entry_reference a, entry_reference b) {
+        if ((a ^ b) >> 16 != 0)
+            return a < b;
+        return table[record_of(a)].key() < table[record_of(b)].key();
     };
-    std::size_t gap = 0;
-    if (count > 0) {
-        for (std::size_t n = count; n > 1; n -= n / 2)
-            gap = before(sorted[gap + n / 2]) ? gap : gap + n / 2;
-        gap += before(sorted[gap]) ? 0 : 1;
-    }
-    std::memmove(&sorted[gap + 1], &sorted[gap], (count - gap) * sizeof sorted[0]);
-    sorted[gap] = r;
+    const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto gap = std::upper_bound(sorted.begin(), end, r, before);
+    std::move_backward(gap, end, end + 1);
+    *gap = r;
 }

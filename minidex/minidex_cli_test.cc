@@ -130,7 +130,8 @@ TEST(MinidexCli, ThreeHundredEntriesFitAGroupAndNoMore) {
 
 TEST(MinidexCli, ManyGroupsSortStablyInByteOrder) {
     // Keys from a small alphabet, so that many are equal; capitals and bytes from 0x80 up
-    // show the conversion and the unsigned order.  The input spans several reads.
+    // show the conversion and the unsigned order.  Half share their first seven bytes, so
+    // that the rest decides.  The input spans several reads.
     std::mt19937 random(4);
     const std::string alphabet = "aAbB_\x80\xff";
     std::string in, out;
@@ -139,12 +140,12 @@ TEST(MinidexCli, ManyGroupsSortStablyInByteOrder) {
         std::vector<std::pair<std::string, std::string>> group;  // key, text
         in += "!" + std::to_string(page) + "\n";
         for (int i = 0; i < count; i++) {
-            std::string raw;
+            std::string raw = random() % 2 == 0 ? "" : "Kk_k_kK";
             for (std::size_t n = random() % 4; n > 0; n--)
                 raw += alphabet[random() % alphabet.size()];
             std::string key = raw;
             for (char& c : key)
-                c = c == '_' ? ' ' : c == 'A' ? 'a' : c == 'B' ? 'b' : c;
+                c = c == '_' ? ' ' : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
             const std::string text = "e" + std::to_string(i) + " \\\\{" + raw + "}";
             in += "+ " + text + "\n";
             group.emplace_back(key, text);

@@ -1,6 +1,8 @@
 // permcalc as a program: arguments, help and version, messages in their order, stat.
 #include "run_program.h"
 
+#include <array>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -15,6 +17,19 @@ protected:
         EXPECT_EQ(chmod(path.c_str(), mode), 0);
         return path;
     }
+    // The file's mode bits and its modification and change times, as text.
+    static std::string state_of(const std::string& path)
+    {
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0)
+            return "cannot stat " + path;
+        std::array<char, 100> text;
+        std::snprintf(text.data(), text.size(), "%o %lld.%09ld %lld.%09ld",
+                      static_cast<unsigned>(st.st_mode & 07777),
+                      static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+                      static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+        return text.data();
+    }
     temp_dir dir;
 };
 
@@ -27,6 +42,9 @@ TEST_F(PermcalcCli, PrintsTheChangedBitsInOctal) {
     const std::string f644 = file_with_mode("f644", 0644);
     const std::string f4755 = file_with_mode("f4755", 04755);
     const std::string none = file_with_mode("none", 0);
+    const std::string f644_before = state_of(f644);
+    const std::string f4755_before = state_of(f4755);
+    const std::string none_before = state_of(none);
     EXPECT_EQ(run_program(PERMCALC_BIN, {"permcalc", "u+x", f644}).out, "744\n");
     EXPECT_EQ(run_program(PERMCALC_BIN, {"permcalc", "=", f4755}).out, "4755\n");
     EXPECT_EQ(run_program(PERMCALC_BIN, {"permcalc", "=", none}).out, "0\n");
@@ -34,7 +52,10 @@ TEST_F(PermcalcCli, PrintsTheChangedBitsInOctal) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "6640\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(chmod(f644.c_str(), 0), 0);  // untouched before: the file was not changed
+    // The files keep their modes and times: the change is only printed.
+    EXPECT_EQ(state_of(f644), f644_before);
+    EXPECT_EQ(state_of(f4755), f4755_before);
+    EXPECT_EQ(state_of(none), none_before);
 }
 
 TEST_F(PermcalcCli, FollowsSymbolicLinks) {

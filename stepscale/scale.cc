@@ -10,7 +10,7 @@ constexpr double step_factor = 1.2;
 constexpr double rounding_offset = 0.5;
 constexpr double log_step_factor = 0.1823215567939546;  // ln 1.2
 constexpr double decimal_factor = 10;
-constexpr float decimal_test_factor = 10;
+constexpr float tenths_per_step = 10;  // for the test of a whole step, in single precision
 
 // Bounds of the doubles whose truncation toward zero is an int.
 constexpr double int_truncation_low = -2147483649.0;
@@ -52,7 +52,7 @@ result_text size_to_step(float size, float base_resolution)
                                   : -std::floor(rounding_offset - t * decimal_factor) /
                                         decimal_factor;
     const float step = static_cast<float>(rounded);
-    const float tenths = decimal_test_factor * step;  // single precision, as the test wants
+    const float tenths = tenths_per_step * step;  // single precision, as the test wants
     // A size or resolution of 0 or less gives an infinite or undefined step: print it
     // as "%f" does rather than convert it to an int.
     if (truncates_to_int(tenths) && static_cast<int>(tenths) % 10 == 0)

@@ -9,7 +9,7 @@
 namespace {
 
 float base_resolution = 300;  // -R: dots per inch at step 0
-int reverse_mode = 0;         // -r: the values are sizes, print steps
+bool reverse_mode = false;    // -r: the values are sizes, print steps
 
 float number(const char* text)
 {
@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
          i++) {
         for (const char* p = argv[i] + 1; *p != '\0'; p++) {
             if (*p == 'r') {
-                reverse_mode = 1;
+                reverse_mode = true;
                 continue;
             }
             if (*p != 'R')
@@ -56,8 +56,8 @@ int main(int argc, char* argv[])
     // From the first value on, every argument is a value, even one beginning with "-".
     for (; i < argc; i++) {
         const float value = number(argv[i]);
-        const result_text text = reverse_mode != 0 ? size_to_step(value, base_resolution)
-                                                   : step_to_size(value, base_resolution);
+        const result_text text = reverse_mode ? size_to_step(value, base_resolution)
+                                              : step_to_size(value, base_resolution);
         std::printf("%s%c", text.data(), i + 1 < argc ? ' ' : '\n');
     }
     return 0;
