@@ -14,7 +14,7 @@ void piece_reader::start(int fd)
     at_end_ = false;
     begin_ = 0;
     end_ = 0;
-    covered_ = '\0';
+    covered_at_ = nullptr;
 }
 
 // Keep the unused part of a line, then take what the descriptor has: a pipe or terminal
@@ -41,7 +41,10 @@ bool piece_reader::fill()
 
 bool piece_reader::next(std::string_view& piece)
 {
-    buffer_[begin_] = covered_;
+    if (covered_at_ != nullptr) {
+        *covered_at_ = covered_;
+        covered_at_ = nullptr;
+    }
     for (;;) {
         char* const start = buffer_.data() + begin_;
         const std::size_t available = end_ - begin_;
@@ -60,9 +63,18 @@ bool piece_reader::next(std::string_view& piece)
             length = available;
         }
         begin_ += length;
-        covered_ = buffer_[begin_];
-        buffer_[begin_] = '\0';
         piece = {start, length};
         return true;
     }
+}
+
+bool piece_reader::next_terminated(std::string_view& piece)
+{
+    if (!next(piece))
+        return false;
+    // The buffer has room for a null after a full buffer.
+    covered_at_ = buffer_.data() + begin_;
+    covered_ = *covered_at_;
+    *covered_at_ = '\0';
+    return true;
 }

@@ -22,12 +22,14 @@ public:
     void start(int fd);
 
     // The next piece: up to and including a newline but at most `most` characters, or
-    // what is left of a last line without a newline.  A null character follows it, so C
-    // string functions stop at its end (a null inside the piece is part of it).  Valid
-    // until the next call.  False at the end of the file, and when a read fails (error()
-    // then holds its errno): as with fgets, a failed read gives no piece, not even of
-    // what came before it.
+    // what is left of a last line without a newline.  Valid until the next call.  False
+    // at the end of the file, and when a read fails (error() then holds its errno): as
+    // with fgets, a failed read gives no piece, not even of what came before it.
     bool next(std::string_view& piece);
+
+    // next, with a null character after the piece, so that C string functions stop at
+    // its end (and at a null inside it, as after fgets).
+    bool next_terminated(std::string_view& piece);
 
     // The errno of a failed read, or 0.
     int error() const { return error_; }
@@ -41,7 +43,8 @@ private:
     bool at_end_ = false;       // nothing more to read
     std::size_t begin_ = 0;     // the first unused character
     std::size_t end_ = 0;       // one past the last
-    char covered_ = '\0';       // the character under the null after the last piece
+    char* covered_at_ = nullptr;  // where next_terminated put its null, if anywhere
+    char covered_ = '\0';          // the character that was there
     std::array<char, (1 << 16) + 1> buffer_;  // room for a null after a full buffer
 };
 

@@ -14,13 +14,16 @@ namespace {
 
 piece_reader reader;  // static, as the programs keep it
 
-std::vector<std::string> pieces_of(std::FILE* in)
+// Every piece of in, read with next or with next_terminated.
+std::vector<std::string> pieces_of(std::FILE* in, bool terminated = false)
 {
     reader.start(fileno(in));
     std::vector<std::string> pieces;
     std::string_view piece;
-    while (reader.next(piece)) {
-        EXPECT_EQ(piece.data()[piece.size()], '\0');
+    while (terminated ? reader.next_terminated(piece) : reader.next(piece)) {
+        if (terminated) {
+            EXPECT_EQ(piece.data()[piece.size()], '\0');
+        }
         pieces.emplace_back(piece);
     }
     EXPECT_EQ(reader.error(), 0);
@@ -55,11 +58,14 @@ TEST(PieceReader, SamePiecesAsTheStandardLineRead) {
             expected.emplace_back(line, static_cast<std::size_t>(after - at));
             at = after;
         }
-        std::rewind(in);
-        const std::vector<std::string> pieces = pieces_of(in);
-        ASSERT_EQ(pieces.size(), expected.size());
-        for (std::size_t i = 0; i < pieces.size(); i++)
-            ASSERT_EQ(pieces[i], expected[i]) << i;
+        // The null after a piece must not show in the next one.
+        for (const bool terminated : {false, true}) {
+            std::rewind(in);
+            const std::vector<std::string> pieces = pieces_of(in, terminated);
+            ASSERT_EQ(pieces.size(), expected.size());
+            for (std::size_t i = 0; i < pieces.size(); i++)
+                ASSERT_EQ(pieces[i], expected[i]) << i;
+        }
         std::fclose(in);
     }
 }

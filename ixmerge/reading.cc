@@ -90,7 +90,7 @@ bool scan_title(piece_reader& in, title_buffer& title)
 {
     title[0] = '\0';
     std::string_view piece;
-    while (in.next(piece)) {
+    while (in.next_terminated(piece)) {
         const char* line = piece.data();
         if (std::strncmp(line, title_start.data(), title_start.size()) != 0)
             continue;
@@ -106,7 +106,7 @@ bool scan_title(piece_reader& in, title_buffer& title)
 void read_index(piece_reader& in, const char* file_name, std::string_view title)
 {
     std::string_view line;
-    while (in.next(line)) {
+    while (in.next_terminated(line)) {
         const char* piece = line.data();
         if (piece[0] != '\\' || piece[1] != 'I') {
             if (std::strcmp(piece, "\n") != 0)
@@ -154,7 +154,7 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
                 key = {kept_key.data(), key.size()};
             }
             // Continuation pieces are references whatever they begin with.
-            if (!in.next(line)) {
+            if (!in.next_terminated(line)) {
                 if (in.error() != 0)
                     report_read_error(file_name, in.error());
                 else
@@ -166,7 +166,7 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
         }
         node* entry = get_node();
         entry->key = save_string(key);
-        oldest->next = newest;  // close the ring: see entries.h
+        oldest->next = newest;  // close the ring: see pools.h
         entry->refs = oldest;
         list_tail->next = entry;
         list_tail = entry;

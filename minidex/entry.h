@@ -70,15 +70,18 @@ struct page_line {
 };
 
 struct entry {
-    // The key padded with NULs, so that its first bytes can stand in a reference.
-    std::array<char, key_size> sort_key;
-    unsigned char key_length = 0;
+    // The key padded with NULs, its length in the last byte.  Read as four big-endian
+    // words it orders keys byte by byte, a key before its extensions ("a" < "a\0").
+    alignas(8) std::array<char, 32> sort_key;
     // What is written out, its newline included: at most 95 characters and the newline,
     // since a line of 99 characters is too long.
     std::array<char, line_size> entry_text;
     unsigned char text_length = 0;
 
-    std::string_view key() const { return {sort_key.data(), key_length}; }
+    std::string_view key() const
+    {
+        return {sort_key.data(), static_cast<unsigned char>(sort_key.back())};
+    }
     std::string_view text() const { return {entry_text.data(), text_length}; }
 };
 
@@ -106,7 +109,7 @@ inline std::uint64_t big_endian_word(const char* p)
 // 1.24x the plain index over the whole 2,000,000-line benchmark.
 using entry_reference = std::uint64_t;
 static_assert(group_limit <= 0x10000);
-static_assert(key_size >= sizeof(entry_reference));
+static_assert(key_size >= sizeof(entry_reference) && key_size < sizeof(entry::sort_key));
 
 inline entry_reference reference_to(const entry& e, std::size_t index)
 {
