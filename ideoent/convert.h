@@ -34,19 +34,13 @@ constexpr unsigned char del = 0x7F;  // delimits every generated form
 // The whole conversion state, so that input may arrive in blocks split anywhere.
 class converter {
 public:
-    // How long input is taken apart: sixteen bytes at a time, with AVX2, or with AVX-512
-    // (which also expands the double-byte forms in vector registers).  All give the same
-    // output; the default is the widest the processor has.
-    enum class search : unsigned char { narrow, avx2, avx512 };
-    static bool processor_has(search how);
-    static search widest_search();
-    explicit converter(lead_set leads, search how = widest_search());
+    explicit converter(lead_set leads);
 
     // Room the output of convert(n bytes) or finish() may need.  No byte gives more
     // than four (a trail byte), counting the up to eight bytes of a reference held back
-    // from earlier blocks; stores of up to 64 bytes at a time reach a little past the
-    // end of what is written.
-    static constexpr std::size_t output_bound(std::size_t n) { return 4 * n + 128; }
+    // from earlier blocks; stores of up to sixteen bytes at a time reach a little past
+    // the end of what is written.
+    static constexpr std::size_t output_bound(std::size_t n) { return 4 * n + 64; }
 
     // Convert the next n input bytes into out (output_bound(n) bytes of room) and
     // return the end of what was written.  Bytes of an unfinished form are held back.
@@ -70,7 +64,6 @@ private:
 
     lead_set set;
     const lead_table& lead;
-    search how;
     state now = state::between;
 
     expect next = expect::kind;

@@ -12,24 +12,11 @@ namespace {
 constexpr std::array<lead_set, 3> all_sets = {lead_set::none, lead_set::shift_jis,
                                               lead_set::big5};
 
-// The searches this processor can run.
-std::vector<converter::search> searches()
-{
-    std::vector<converter::search> all;
-    for (const auto how : {converter::search::narrow, converter::search::avx2,
-                           converter::search::avx512}) {
-        if (converter::processor_has(how))
-            all.push_back(how);
-    }
-    return all;
-}
-
 // Convert input handed over in blocks of the given sizes (the last one repeated), then
-// end it, searching as how says.
-std::string convert(lead_set set, const std::string& input, const std::vector<std::size_t>& sizes,
-                    converter::search how = converter::widest_search())
+// end it.  Blocks of one byte leave every byte to the state machine.
+std::string convert(lead_set set, const std::string& input, const std::vector<std::size_t>& sizes)
 {
-    converter conv(set, how);
+    converter conv(set);
     std::string out;
     std::size_t done = 0, k = 0;
     do {
@@ -202,9 +189,8 @@ TEST(Convert, RandomInputComesBackWhenTheFormsAreUndone) {
             std::mt19937 rng(seed);
             const std::string in = random_input(rng, 600 + seed * 7);
             const std::string out = convert(set, in);
-            // Neither the search nor block boundaries anywhere change anything.
-            for (const auto how : searches())
-                ASSERT_EQ(convert(set, in, {in.size() + 1}, how), out) << "seed " << seed;
+            // Block boundaries anywhere change nothing, nor does the state machine alone.
+            ASSERT_EQ(convert(set, in, {1}), out) << "seed " << seed;
             std::uniform_int_distribution<std::size_t> size(1, 24);
             std::vector<std::size_t> sizes;
             for (int k = 0; k < 200; k++)
@@ -230,12 +216,14 @@ TEST(Convert, RandomInputComesBackWhenTheFormsAreUndone) {
 }
 
 TEST(Convert, FormsAtEveryPlaceOfLongInputMatchByteAtATime) {
-    // Long input goes sixty-four bytes at a time; forms straddling those blocks, or
-    // reaching past them, must come out as they do one byte at a time.
+    // Long input goes sixteen bytes at a time; forms straddling those groups, or split
+    // by the end of a block anywhere (a long run of pairs up to its last byte), must come
+    // out as they do one byte at a time.
     const std::vector<std::string> forms = {
         "\x82\xa0", "\xa4\x40\xa4\x40", "\x82\x82\x82", "\x82\x82\x82\x82", "&C1-4e2d;",
         "&U-00e9;", "&C1-4e", "\x82&C1-0041;", "&&C0-a4a4;", "&C1-00\x82\xa0;", "\xfe&",
-        "& \x82\xa0&\xa4\x40", "&&&U-0041;", "&C", "&U",
+        "& \x82\xa0&\xa4\x40", "&&&U-0041;", "&C", "&U", "&c1-0041;", "&C8-1234;",
+        "\x82&U-0041;", std::string(41, '\x82'), std::string(40, '\xa4'),
     };
     for (const lead_set set : all_sets) {
         for (const std::string& form : forms) {
@@ -244,9 +232,9 @@ TEST(Convert, FormsAtEveryPlaceOfLongInputMatchByteAtATime) {
                 const std::string expected = convert(set, in, {1});
                 ASSERT_EQ(convert(set, in), expected)
                     << testing::PrintToString(form) << " at " << at << " build " << int(set);
-                for (const auto how : searches())
-                    ASSERT_EQ(convert(set, in, {in.size()}, how), expected)
-                        << testing::PrintToString(form) << " at " << at << " search " << int(how);
+                for (std::size_t split = at; split <= at + form.size(); split++)
+                    ASSERT_EQ(convert(set, in, {split, in.size()}), expected)
+                        << testing::PrintToString(form) << " at " << at << " split at " << split;
             }
         }
     }

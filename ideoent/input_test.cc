@@ -1,5 +1,5 @@
-// Standard input in mapped windows: forms across window boundaries, the file offset, and
-// a file that shrinks under its mapping.
+// Standard input read in blocks: forms across block boundaries, the file offset, a file
+// that shrinks while it is read, and a failed read.
 #include "convert.h"
 #include "input.h"
 #include "run_program.h"
@@ -13,8 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 
 struct collected {
     std::string out;
@@ -57,19 +55,20 @@ struct temp_file {
 
 }  // namespace
 
-TEST(Input, FormsAcrossWindowsComeOutAsInOnePiece) {
-    // Forms that end at each place around the boundaries of one-page windows, from a file
-    // whose offset is not at its start; then the same bytes read from a pipe.
+TEST(Input, FormsAcrossReadBlocksComeOutAsInOnePiece) {
+    // Forms that end at each place around the boundaries of the read blocks, from a file
+    // whose offset is not at its start; then the same bytes read from a pipe, whose reads
+    // end wherever the writer's pieces do.
     const std::vector<std::string> forms = {"\x82\xa0", "\xa4\x40\x82\x82\x82", "&C1-4e2d;",
                                             "&U-00e9;", "&C1-4e", "&&C0-a4a4;", "\x81&"};
     std::mt19937 rng(3);
     std::uniform_int_distribution<std::size_t> pick(0, forms.size() - 1);
     const std::string skipped = "&C1-";  // before the offset: never seen
     std::string in;
-    for (std::size_t k = 1; k <= 6; k++) {
+    for (std::size_t k = 1; k <= 4; k++) {
         for (std::size_t shift = 0; shift < 12; shift++) {
             const std::string& form = forms[pick(rng)];
-            in.resize(k * page - skipped.size() - form.size() + shift - 6 + 4 * shift, 'a');
+            in.resize(k * read_block_size - form.size() + shift - 6, 'a');
             in += form;
         }
     }
@@ -79,59 +78,63 @@ TEST(Input, FormsAcrossWindowsComeOutAsInOnePiece) {
         temp_file file(skipped + in);
         ASSERT_EQ(lseek(file.fd, static_cast<off_t>(skipped.size()), SEEK_SET),
                   static_cast<off_t>(skipped.size()));
-        for (const std::size_t window : {page, 3 * page, default_window}) {
-            ASSERT_EQ(lseek(file.fd, static_cast<off_t>(skipped.size()), SEEK_SET),
-                      static_cast<off_t>(skipped.size()));
-            converter conv(set);
-            collected c;
-            EXPECT_EQ(convert_input(file.fd, conv, collect, &c, window), 0);
-            EXPECT_TRUE(c.out == expected) << "window " << window << " build " << int(set);
-            // The offset is left at the end, as reading to the end would leave it.
-            EXPECT_EQ(lseek(file.fd, 0, SEEK_CUR), static_cast<off_t>(skipped.size() + in.size()));
-        }
+        converter conv(set);
+        collected c;
+        EXPECT_EQ(convert_input(file.fd, conv, collect, &c), 0);
+        EXPECT_TRUE(c.out == expected) << "file, build " << int(set);
 
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const pid_t writer = fork();
         if (writer == 0) {
             close(fds[0]);
-            const bool ok = write(fds[1], in.data(), in.size()) == static_cast<ssize_t>(in.size());
+            bool ok = true;
+            for (std::size_t done = 0; ok && done < in.size(); done += 4093) {
+                const std::size_t n = std::min<std::size_t>(4093, in.size() - done);
+                ok = write(fds[1], in.data() + done, n) == static_cast<ssize_t>(n);
+            }
             _exit(ok ? 0 : 1);
         }
         close(fds[1]);
-        converter conv(set);
-        collected c;
-        EXPECT_EQ(convert_input(fds[0], conv, collect, &c, page), 0);
+        converter piped(set);
+        collected p;
+        EXPECT_EQ(convert_input(fds[0], piped, collect, &p), 0);
         close(fds[0]);
         int status = 0;
         waitpid(writer, &status, 0);
-        EXPECT_TRUE(c.out == expected) << "pipe, build " << int(set);
+        EXPECT_TRUE(p.out == expected) << "pipe, build " << int(set);
     }
 }
 
-TEST(Input, FileThatShrinksUnderItsMappingIsAFailedRead) {
-    // The file loses its tail after the first block is converted: the next block cannot be
-    // read.  What was converted stays, the reference held back goes out as read, nothing of
-    // the failed block is written, and the failure is EIO rather than a crash.
-    const std::size_t block = 128 * 1024;
+TEST(Input, FileThatShrinksWhileReadEndsAtItsNewEnd) {
+    // The file loses its tail after the first block is converted: the input ends where the
+    // file now does, with what was converted kept and nothing lost or made up.
+    const std::size_t block = read_block_size;
     std::string in(block - 4, 'a');
     in += "&C1-";
-    in += std::string(block, '\x82');  // pairs that must never appear
+    in += std::string(block, '\x82');
     in += std::string(block, 'b');
     temp_file file(in);
     converter conv(lead_set::shift_jis);
     collected c;
     c.fd = file.fd;
-    c.shrink_to = static_cast<off_t>(block + 2 * page);
-    EXPECT_EQ(convert_input(file.fd, conv, collect, &c), EIO);
-    EXPECT_TRUE(c.out == in.substr(0, block)) << c.out.size();
+    c.shrink_to = static_cast<off_t>(block + 4096);
+    EXPECT_EQ(convert_input(file.fd, conv, collect, &c), 0);
+    EXPECT_TRUE(c.out == convert_whole(lead_set::shift_jis, in.substr(0, block + 4096)))
+        << c.out.size();
+}
 
-    // Shrunk past a whole window: that window is mapped beyond the end of the file.
-    temp_file again(in);
-    converter conv2(lead_set::big5);
-    collected c2;
-    c2.fd = again.fd;
-    c2.shrink_to = 0;
-    EXPECT_EQ(convert_input(again.fd, conv2, collect, &c2, page), EIO);
-    EXPECT_TRUE(c2.out == in.substr(0, page)) << c2.out.size();
+TEST(Input, FailedReadEndsTheInputAndGivesItsError) {
+    // A reference held back from earlier input goes out as it was read.
+    temp_dir dir;
+    const int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    converter conv(lead_set::big5);
+    std::vector<unsigned char> buffer(converter::output_bound(4));
+    const unsigned char held[] = {'&', 'C', '1', '-'};
+    EXPECT_EQ(conv.convert(held, sizeof held, buffer.data()), buffer.data());
+    collected c;
+    EXPECT_EQ(convert_input(fd, conv, collect, &c), EISDIR);
+    EXPECT_EQ(c.out, "&C1-");
+    close(fd);
 }
