@@ -37,7 +37,7 @@ node* list_tail = &list_head;  // where the next entry is appended
 // One reader and one title for every file, in static storage: the reader's buffer is
 // far too large for a stack that may not be able to grow.
 piece_reader input;
-title_buffer title;
+title_buffer document_title;
 
 // The characters before the first ".", newline or end of the piece.
 std::size_t references_length(const char* s)
@@ -184,7 +184,7 @@ void read_document(char* name)
             return;
         }
         input.start(document.fd());
-        if (!scan_title(input, title)) {
+        if (!scan_title(input, document_title)) {
             // A document that cannot be read (a directory, say) is skipped like one
             // that cannot be opened.
             if (input.error() != 0) {
@@ -207,7 +207,7 @@ void read_document(char* name)
         return;
     }
     input.start(index.fd());
-    read_index(input, name, title.data());
+    read_index(input, name, document_title.data());
 }
 
 void close_ring() { list_tail->next = &list_head; }
