@@ -21,13 +21,15 @@ const char* output_name = nullptr; // pfafile, or derived from pfbfile; lives un
 }
 
 // Whether opening name for writing would truncate the already open input: the same name,
-// or another name (a link, "./font.pfb") for the same file.  Only a regular file is lost
-// that way; a device such as /dev/null may well be both.
+// or another name (a link, "./font.pfb") for the same file.  A regular file would be lost
+// that way, and a FIFO would take the output back as input until it filled and hexfont
+// waited on itself; a device such as /dev/null may well be both.
 bool is_input_file(std::FILE* in, const char* name)
 {
     struct stat in_stat;
     struct stat out_stat;
-    return fstat(fileno(in), &in_stat) == 0 && S_ISREG(in_stat.st_mode) &&
+    return fstat(fileno(in), &in_stat) == 0 &&
+           (S_ISREG(in_stat.st_mode) || S_ISFIFO(in_stat.st_mode)) &&
            stat(name, &out_stat) == 0 && in_stat.st_dev == out_stat.st_dev &&
            in_stat.st_ino == out_stat.st_ino;
 }

@@ -185,3 +185,19 @@ std::string read_file(const std::string& path)
         throw std::runtime_error(system_error_text(path.c_str()));
     return read_all(fd);
 }
+
+std::string kept_files::write(const std::string& name, const std::string& bytes)
+{
+    files_.emplace_back(name, bytes);
+    return dir_.write(name, bytes);
+}
+
+std::vector<std::string> kept_files::changed() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files_) {
+        if (read_file(dir_.file(name)) != bytes)  // a file gone throws, naming it
+            names.push_back(name);
+    }
+    return names;
+}

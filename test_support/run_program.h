@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct run_result {
@@ -48,5 +49,19 @@ private:
 
 // The whole contents of a file; throws std::runtime_error if it cannot be read.
 std::string read_file(const std::string& path);
+
+// Files that a program is given to read and must leave as they were.
+class kept_files {
+public:
+    explicit kept_files(const temp_dir& dir) : dir_(dir) {}
+    // Write bytes to dir/name, remember them and return the path.
+    std::string write(const std::string& name, const std::string& bytes);
+    // The names of the files that no longer hold what was written.
+    std::vector<std::string> changed() const;
+
+private:
+    const temp_dir& dir_;
+    std::vector<std::pair<std::string, std::string>> files_;  // name, bytes
+};
 
 #endif

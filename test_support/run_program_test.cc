@@ -1,4 +1,6 @@
-// The runner itself: streams, status, argv[0], environment and directory reach the child.
+// The runner itself: streams, status, argv[0], environment and directory reach the child;
+// the FIFO peer feeds and drains it.
+#include "fifo_peer.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -31,4 +33,20 @@ TEST(RunProgram, SetsEnvironmentDirectoryAndRedirections) {
     EXPECT_EQ(killed.status, 128 + 9);
     const run_result missing = run_program(dir.file("nope"), {"nope"});
     EXPECT_EQ(missing.status, 127);
+}
+
+TEST(FifoPeer, FeedsAndDrainsAProgramAndNeverWaitsForOne) {
+    temp_dir dir;
+    run_options o;
+    o.cwd = dir.path();
+    {
+        fifo_peer in = fifo_peer::writer(dir.file("in"), std::string(100000, 'x'));
+        fifo_peer out = fifo_peer::reader(dir.file("out"));
+        EXPECT_EQ(run_program("/bin/sh", {"sh", "-c", "wc -c < in > out"}, o).status, 0);
+        EXPECT_EQ(out.finish(), "100000\n");
+    }
+    // Neither FIFO opened by anyone: both peers still end.
+    fifo_peer unread = fifo_peer::writer(dir.file("unread"), "x");
+    fifo_peer unwritten = fifo_peer::reader(dir.file("unwritten"));
+    EXPECT_EQ(unwritten.finish(), "");
 }
