@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ std::vector<fuzz_target> read_targets()
     }
     return targets;
 }
+
+// Test listings name the input, not the bytes of the object.
+void PrintTo(const fuzz_target& target, std::ostream* out) { *out << target.name; }
 
 class CorpusReplay : public testing::TestWithParam<fuzz_target> {};
 
