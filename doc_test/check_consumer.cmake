@@ -1,0 +1,56 @@
+cmake_minimum_required(VERSION 3.25)
+# Build SOURCE/consumer.c against an installed library with pkg-config and with
+# find_package, and run both builds.  With BUILD, install the library and its development
+# files from that build into WORK/prefix first (component installs, so that
+# build/install_manifest.txt stays as it was); with PREFIX, use the tree there.
+# -DBUILD=<build dir> | -DPREFIX=<installed prefix>, -DWORK=<scratch dir>
+# -DSOURCE=<consumer folder>
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+if(DEFINED BUILD)
+    set(prefix ${WORK}/prefix)
+else()
+    set(prefix ${PREFIX})
+endif()
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
+        ERROR_VARIABLE err WORKING_DIRECTORY ${WORK})
+    if(NOT status EQUAL 0)
+        string(REPLACE ";" " " command "${ARGN}")
+        message(FATAL_ERROR "${command}: status ${status}\n${out}${err}")
+    endif()
+    set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+if(DEFINED BUILD)
+    foreach(component IN ITEMS libdirseek6 libdirseek-dev)
+        run(${CMAKE_COMMAND} --install ${BUILD} --component ${component} --prefix ${prefix})
+    endforeach()
+endif()
+file(GLOB_RECURSE pc_file ${prefix}/*/dirseek.pc)
+get_filename_component(pc_dir "${pc_file}" DIRECTORY)
+get_filename_component(lib_dir "${pc_dir}" DIRECTORY)
+file(WRITE ${WORK}/table.ctp "")
+# A sanitized build's library carries its runtime; the consumers here are plain.
+set(asan ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0)
+
+# pkg-config: the flags it gives are all the compiler needs.
+find_program(PKG_CONFIG pkg-config REQUIRED)
+set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+run(${PKG_CONFIG} --cflags --libs dirseek)
+separate_arguments(flags UNIX_COMMAND "${out}")
+run(cc -o ${WORK}/by_pkg_config ${SOURCE}/consumer.c ${flags})
+run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} ${asan} ${WORK}/by_pkg_config table)
+if(NOT out STREQUAL "by_pkg_config: table.ctp\n")
+    message(FATAL_ERROR "the pkg-config build printed \"${out}\"")
+endif()
+
+# find_package: the imported target brings the header folder and the library.
+run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/by_cmake -DCMAKE_PREFIX_PATH=${prefix})
+run(${CMAKE_COMMAND} --build ${WORK}/by_cmake)
+run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} ${asan} ${WORK}/by_cmake/consumer table)
+if(NOT out STREQUAL "consumer: table.ctp\n")
+    message(FATAL_ERROR "the find_package build printed \"${out}\"")
+endif()
+file(REMOVE_RECURSE ${WORK})

@@ -1,0 +1,153 @@
+// Every example the README shows runs, exactly as shown, in a copy of examples/ beside a
+// link "build" to the build folder, and prints exactly what the README shows.
+#include "run_program.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct example {
+    std::vector<std::string> commands;  // the text after each "$ "
+    std::string transcript;             // the block as shown, commands and output
+};
+
+// The indented blocks of the README that hold at least one "$ " command.  A block runs
+// over blank lines up to the next line that is not indented.
+std::vector<example> readme_examples(const std::string& text)
+{
+    std::vector<example> examples;
+    std::istringstream in(text);
+    std::string line;
+    example current;
+    std::string blanks;
+    auto finish = [&] {
+        if (!current.commands.empty())
+            examples.push_back(current);
+        current = {};
+        blanks.clear();
+    };
+    while (std::getline(in, line)) {
+        if (line.empty()) {
+            if (!current.transcript.empty())
+                blanks += "\n";
+            continue;
+        }
+        if (!line.starts_with("    ")) {
+            finish();
+            continue;
+        }
+        line.erase(0, 4);
+        if (line.starts_with("$ "))
+            current.commands.push_back(line.substr(2));
+        current.transcript += blanks + line + "\n";
+        blanks.clear();
+    }
+    finish();
+    return examples;
+}
+
+std::string single_quoted(const std::string& s)
+{
+    std::string q = "'";
+    for (const char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// A shell script that prints each command as the README shows it, then runs it with $?
+// still that of the command before, so "echo $?" works as in a terminal.
+std::string transcript_script(const example& e)
+{
+    std::string script = "status=0\n";
+    for (const std::string& command : e.commands) {
+        script += "printf '%s\\n' " + single_quoted("$ " + command) + "\n";
+        script += "(exit $status)\n" + command + "\nstatus=$?\n";
+    }
+    return script;
+}
+
+// Run "sh -c script" in dir with standard output and standard error on one terminal, as
+// the README's reader does: a program's standard output is then line-buffered, so its
+// lines and its messages come in the order shown.  Returns what the terminal got, or
+// "" with a failed assertion.
+std::string run_on_terminal(const std::string& script, const std::string& dir)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        return "";
+    }
+    const std::string slave_name = ptsname(master);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        const int slave = open(slave_name.c_str(), O_RDWR);
+        const int null = open("/dev/null", O_RDONLY);
+        termios mode;
+        if (slave < 0 || null < 0 || tcgetattr(slave, &mode) != 0 || chdir(dir.c_str()) != 0)
+            _exit(127);
+        mode.c_oflag &= ~OPOST;  // line feeds as they are, not as CR LF
+        tcsetattr(slave, TCSANOW, &mode);
+        dup2(null, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        close(slave);
+        close(null);
+        close(master);
+        setenv("DIRSEEK_PATH", "", 1);
+        setenv("DIRSEEK_TRACE", "", 1);
+        execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    // Reading ends with EIO once the last holder of the terminal has gone.
+    while ((n = read(master, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0)
+            out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 127) << "sh: status " << status;
+    return out;
+}
+
+TEST(ReadmeExamples, BlocksAreFoundWithTheirCommandsAndBlankLines)
+{
+    const std::vector<example> found = readme_examples(
+        "text\n\n    cmake --build\n\ntext\n\n    $ a 'x'\n    out\n\n    more\n\n"
+        "text\n    $ b\n    $ c\n");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].commands, std::vector<std::string>{"a 'x'"});
+    EXPECT_EQ(found[0].transcript, "$ a 'x'\nout\n\nmore\n");
+    EXPECT_EQ(found[1].commands, (std::vector<std::string>{"b", "c"}));
+}
+
+TEST(ReadmeExamples, GiveTheOutputShown)
+{
+    const std::vector<example> examples =
+        readme_examples(read_file(SOURCE_DIR "/README.md"));
+    ASSERT_GE(examples.size(), 10u);
+
+    temp_dir dir;
+    namespace fs = std::filesystem;
+    fs::copy(SOURCE_DIR "/examples", dir.path(), fs::copy_options::recursive);
+    fs::create_directory_symlink(BUILD_DIR, dir.file("build"));
+    for (const example& e : examples)
+        EXPECT_EQ(run_on_terminal(transcript_script(e), dir.path()), e.transcript);
+}
+
+}  // namespace
