@@ -263,7 +263,8 @@ std::vector<std::string> reference_sort(const std::vector<std::string>& keys)
 }  // namespace
 
 TEST(SortEntries, RandomKeysAgainstAStableSort) {
-    for (const std::size_t count : {1u, 63u, 64u, 65u, 200u, 5000u}) {
+    // Around a block of 4096 entries sorted at once, and many blocks.
+    for (const std::size_t count : {1u, 63u, 200u, 4095u, 4096u, 4097u, 20000u}) {
         const std::vector<std::string> keys = random_keys(count, static_cast<unsigned>(count));
         EXPECT_EQ(sorted(keys), reference_sort(keys)) << count;
         // Input in order stays in order, and each run of equal keys becomes one entry.
@@ -272,6 +273,10 @@ TEST(SortEntries, RandomKeysAgainstAStableSort) {
             return compare(a.c_str(), b.c_str()) < 0;
         });
         EXPECT_EQ(sorted(in_order), reference_sort(in_order)) << count;
+        // A long run in order, then shuffled keys that it must merge with.
+        std::vector<std::string> mixed = in_order;
+        mixed.insert(mixed.end(), keys.begin(), keys.end());
+        EXPECT_EQ(sorted(mixed), reference_sort(mixed)) << count;
     }
 }
 
