@@ -1,5 +1,6 @@
 // hexfont as a program: arguments, output names, conversion, damaged fonts, messages.
 #include "run_program.h"
+#include "test_font.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,16 +12,6 @@ const std::string banner_and_usage =
     "hexfont (fontmill) version 1.8\nUsage: hexfont [-v] pfbfile [pfafile]\n";
 const std::string usage = "Usage: hexfont [-v] pfbfile [pfafile]\n";
 
-// A segment of type 1 or 2 with its length field, least significant octet first.
-std::string segment(char type, const std::string& data)
-{
-    const auto n = static_cast<std::uint32_t>(data.size());
-    std::string s = {'\x80', type, static_cast<char>(n & 0xff), static_cast<char>(n >> 8 & 0xff),
-                     static_cast<char>(n >> 16 & 0xff), static_cast<char>(n >> 24)};
-    return s + data;
-}
-
-const std::string end_segment = "\x80\x03";
 
 // count octets 0, 1, 2, ... and their hexadecimal digits, without line feeds.
 std::string octets(int count)

@@ -2,6 +2,7 @@
 // in names, arguments by the thousand, megabyte segments.  Its input is never changed.
 #include "fifo_peer.h"
 #include "run_program.h"
+#include "test_font.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,15 +11,7 @@
 
 namespace {
 
-std::string segment(char type, const std::string& data)
-{
-    const auto n = static_cast<std::uint32_t>(data.size());
-    return std::string{'\x80', type, static_cast<char>(n & 0xff), static_cast<char>(n >> 8 & 0xff),
-                       static_cast<char>(n >> 16 & 0xff), static_cast<char>(n >> 24)} +
-           data;
-}
-
-const std::string font = segment(1, "a\r") + segment(2, "\x01\xfe") + "\x80\x03";
+const std::string font = segment(1, "a\r") + segment(2, "\x01\xfe") + end_segment;
 const std::string converted = "a\n01fe\n";
 
 class HexfontHostile : public testing::Test {

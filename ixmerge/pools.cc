@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +29,21 @@ node_block* last_block = nullptr;    // the block nodes are being handed out fro
 node* next_node = nullptr;           // its first free node
 node* block_end = nullptr;           // one past its last node
 
+// A new chunk or block, linked behind last; with none to be had, the message and the end
+// of the program with status.
+template <typename Part>
+Part* new_part(Part*& last, const char* message, int status)
+{
+    auto* part = static_cast<Part*>(pool_allocate(sizeof(Part)));
+    if (part == nullptr) {
+        print_warning("%s", message);
+        std::exit(status);
+    }
+    part->previous = last;
+    last = part;
+    return part;
+}
+
 }  // namespace
 
 void* (*pool_allocate)(std::size_t size) = [](std::size_t size) { return std::calloc(1, size); };
@@ -40,20 +56,13 @@ const char* save_string(std::string_view s)
     }
     // Strictly below the end: a text that would fill the chunk exactly takes a new one.
     if (next_char == nullptr || next_char + s.size() + 1 >= chunk_end) {
-        auto* chunk = static_cast<string_chunk*>(pool_allocate(sizeof(string_chunk)));
-        if (chunk == nullptr) {
-            print_warning("ixmerge: Not enough room for strings!\n");
-            std::exit(255);
-        }
-        chunk->previous = last_chunk;
-        last_chunk = chunk;
+        string_chunk* chunk =
+            new_part(last_chunk, "ixmerge: Not enough room for strings!\n", 255);
         next_char = chunk->text.data();
         chunk_end = next_char + chunk->text.size();
     }
     char* copy = next_char;
-    // A plain loop: the strings are short, and a library copy costs more to start.
-    for (std::size_t i = 0; i < s.size(); i++)
-        copy[i] = s[i];
+    std::memcpy(copy, s.data(), s.size());
     copy[s.size()] = '\0';
     next_char += s.size() + 1;
     return copy;
@@ -62,13 +71,7 @@ const char* save_string(std::string_view s)
 node* get_node()
 {
     if (next_node == block_end) {
-        auto* block = static_cast<node_block*>(pool_allocate(sizeof(node_block)));
-        if (block == nullptr) {
-            print_warning("ixmerge: Not enough room for nodes!\n");
-            std::exit(254);
-        }
-        block->previous = last_block;
-        last_block = block;
+        node_block* block = new_part(last_block, "ixmerge: Not enough room for nodes!\n", 254);
         next_node = block->nodes.data();
         block_end = next_node + block->nodes.size();
     }

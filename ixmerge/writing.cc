@@ -28,15 +28,11 @@ public:
         buffer_[used_++] = c;
     }
 
+    // Every text is a pooled string or shorter, so it fits an empty buffer.
     void put(std::string_view s)
     {
-        if (s.size() > buffer_.size() - used_) {
+        if (s.size() > buffer_.size() - used_)
             flush();
-            if (s.size() > buffer_.size()) {
-                std::fwrite(s.data(), 1, s.size(), out_);
-                return;
-            }
-        }
         std::memcpy(buffer_.data() + used_, s.data(), s.size());
         used_ += s.size();
     }
@@ -61,6 +57,7 @@ private:
     std::FILE* out_ = nullptr;
     std::size_t used_ = 0;
     std::array<char, 1 << 16> buffer_;
+    static_assert(1 << 16 > chunk_size);  // see put
 };
 
 // Static: far too large for a stack that may not be able to grow.
