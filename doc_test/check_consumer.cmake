@@ -35,15 +35,12 @@ file(WRITE ${WORK}/table.ctp "")
 # A sanitized build's library carries its runtime; the consumers here are plain.
 set(asan ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0)
 
-# pkg-config: the flags it gives are all the compiler needs.
-find_program(PKG_CONFIG pkg-config REQUIRED)
-set(ENV{PKG_CONFIG_PATH} ${pc_dir})
-run(${PKG_CONFIG} --cflags --libs dirseek)
-separate_arguments(flags UNIX_COMMAND "${out}")
-run(cc -o ${WORK}/by_pkg_config ${SOURCE}/consumer.c ${flags})
-run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} ${asan} ${WORK}/by_pkg_config table)
-if(NOT out STREQUAL "by_pkg_config: table.ctp\n")
-    message(FATAL_ERROR "the pkg-config build printed \"${out}\"")
+# The consumer is C: a machine without a C compiler has the test skipped (its
+# SKIP_REGULAR_EXPRESSION), as one without pkg-config has the second half skipped.
+find_program(CC cc)
+if(NOT CC)
+    message("skipped: no C compiler (cc) is installed")
+    return()
 endif()
 
 # find_package: the imported target brings the header folder and the library.
@@ -52,5 +49,20 @@ run(${CMAKE_COMMAND} --build ${WORK}/by_cmake)
 run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} ${asan} ${WORK}/by_cmake/consumer table)
 if(NOT out STREQUAL "consumer: table.ctp\n")
     message(FATAL_ERROR "the find_package build printed \"${out}\"")
+endif()
+
+# pkg-config: the flags it gives are all the compiler needs.
+find_program(PKG_CONFIG pkg-config)
+if(NOT PKG_CONFIG)
+    message("skipped: pkg-config is not installed; the find_package build passed")
+    return()
+endif()
+set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+run(${PKG_CONFIG} --cflags --libs dirseek)
+separate_arguments(flags UNIX_COMMAND "${out}")
+run(${CC} -o ${WORK}/by_pkg_config ${SOURCE}/consumer.c ${flags})
+run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} ${asan} ${WORK}/by_pkg_config table)
+if(NOT out STREQUAL "by_pkg_config: table.ctp\n")
+    message(FATAL_ERROR "the pkg-config build printed \"${out}\"")
 endif()
 file(REMOVE_RECURSE ${WORK})

@@ -8,10 +8,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -77,52 +77,68 @@ std::string transcript_script(const example& e)
     return script;
 }
 
-// Run "sh -c script" in dir with standard output and standard error on one terminal, as
-// the README's reader does: a program's standard output is then line-buffered, so its
-// lines and its messages come in the order shown.  Returns what the terminal got, or
-// "" with a failed assertion.
-std::string run_on_terminal(const std::string& script, const std::string& dir)
+// Run "sh -c script" in dir with standard output and standard error on one pipe, as
+// "2>&1 | cat" would: the lines and messages come in the order the programs wrote them,
+// and a build machine without pseudo-terminals runs it as well as a desktop.  Returns
+// what came through the pipe.
+std::string run_merged(const std::string& script, const std::string& dir)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+    int ends[2];
+    if (pipe(ends) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return "";
     }
-    const std::string slave_name = ptsname(master);
     const pid_t pid = fork();
     if (pid == 0) {
-        setsid();
-        const int slave = open(slave_name.c_str(), O_RDWR);
         const int null = open("/dev/null", O_RDONLY);
-        termios mode;
-        if (slave < 0 || null < 0 || tcgetattr(slave, &mode) != 0 || chdir(dir.c_str()) != 0)
+        if (null < 0 || chdir(dir.c_str()) != 0)
             _exit(127);
-        mode.c_oflag &= ~OPOST;  // line feeds as they are, not as CR LF
-        tcsetattr(slave, TCSANOW, &mode);
         dup2(null, 0);
-        dup2(slave, 1);
-        dup2(slave, 2);
-        close(slave);
+        dup2(ends[1], 1);
+        dup2(ends[1], 2);
         close(null);
-        close(master);
+        close(ends[0]);
+        close(ends[1]);
         setenv("DIRSEEK_PATH", "", 1);
         setenv("DIRSEEK_TRACE", "", 1);
         execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(ends[1]);
     std::string out;
     char buffer[4096];
     ssize_t n;
-    // Reading ends with EIO once the last holder of the terminal has gone.
-    while ((n = read(master, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+    while ((n = read(ends[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
         if (n > 0)
             out.append(buffer, static_cast<std::size_t>(n));
     }
-    close(master);
+    close(ends[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 127) << "sh: status " << status;
     return out;
+}
+
+// The first command of the example that names a program not found in PATH, or "".  The
+// kit's own programs are named by their path; a leading VAR=value is not a command.
+std::string missing_tool(const example& e)
+{
+    const char* path = std::getenv("PATH");
+    for (const std::string& command : e.commands) {
+        std::istringstream words(command);
+        std::string word;
+        while (words >> word && word.find('=') != std::string::npos) {
+        }
+        if (word.empty() || word.find('/') != std::string::npos)
+            continue;
+        bool found = false;
+        std::istringstream dirs(path != nullptr ? path : "");
+        for (std::string dir; !found && std::getline(dirs, dir, ':');)
+            found = access((dir + "/" + word).c_str(), X_OK) == 0;
+        if (!found)
+            return word;
+    }
+    return "";
 }
 
 TEST(ReadmeExamples, BlocksAreFoundWithTheirCommandsAndBlankLines)
@@ -146,8 +162,21 @@ TEST(ReadmeExamples, GiveTheOutputShown)
     namespace fs = std::filesystem;
     fs::copy(SOURCE_DIR "/examples", dir.path(), fs::copy_options::recursive);
     fs::create_directory_symlink(BUILD_DIR, dir.file("build"));
-    for (const example& e : examples)
-        EXPECT_EQ(run_on_terminal(transcript_script(e), dir.path()), e.transcript);
+    std::set<std::string> lacking;
+    for (const example& e : examples) {
+        const std::string tool = missing_tool(e);
+        if (!tool.empty()) {
+            lacking.insert(tool);
+            continue;
+        }
+        EXPECT_EQ(run_merged(transcript_script(e), dir.path()), e.transcript);
+    }
+    if (!lacking.empty()) {
+        std::string names;
+        for (const std::string& tool : lacking)
+            names += " " + tool;
+        GTEST_SKIP() << "not installed:" << names << "; the examples that use them were not run";
+    }
 }
 
 }  // namespace

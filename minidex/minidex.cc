@@ -38,6 +38,8 @@ std::array<char, group_limit * (line_size - 3) + sizeof "\\donewithpage" + page_
 [[noreturn]] void fail(fault f, const input_line& line)
 {
     const fault_report report = report_of(f);
+    // The groups before it go out first, so that both streams in one log keep their order.
+    std::fflush(stdout);
     std::fprintf(stderr, "%s!\n", report.message);
     std::fwrite(line.text.data(), 1, line.text.size() - (line.newline_added ? 1 : 0), stderr);
     std::exit(report.status);
