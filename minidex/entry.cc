@@ -130,9 +130,10 @@ fault parse_entry_line(std::string_view line, entry& out)
 
 entry_reference reference_to(const entry& e, std::size_t index)
 {
+    constexpr std::size_t prefix_size = 6;  // what is left above the 16 bits of the index
     const std::string_view key = e.key();
     entry_reference r = 0;
-    for (std::size_t i = 0; i < 6; i++)
+    for (std::size_t i = 0; i < prefix_size; i++)
         r = r << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
     return r << 16 | index;
 }

@@ -68,7 +68,7 @@ struct page_line {
 };
 
 struct entry {
-    std::array<char, key_size> sort_key;
+    std::array<char, key_size> sort_key;  // the key's characters, key_length of them
     unsigned char key_length = 0;
     // What is written out, its newline included: at most 95 characters and the newline,
     // since a line of 99 characters is too long.
