@@ -17,7 +17,6 @@ char to_small(char c)
 // Sets end to the position of the "}", or to text.size() if there is none.
 fault normal_key(std::string_view text, entry& out, std::size_t& end)
 {
-    out.sort_key = {};
     std::size_t n = 0;
     for (end = 0; end < text.size() && text[end] != '}'; end++) {
         const char c = text[end];
@@ -29,7 +28,7 @@ fault normal_key(std::string_view text, entry& out, std::size_t& end)
     }
     if (n > key_size)
         return fault::key_too_long;
-    out.sort_key.back() = static_cast<char>(n);
+    out.key_length = static_cast<unsigned char>(n);
     return fault::none;
 }
 
@@ -38,14 +37,13 @@ fault normal_key(std::string_view text, entry& out, std::size_t& end)
 // position of the blank, or to text.size() if there is none.
 fault custom_key(std::string_view text, entry& out, std::size_t& end)
 {
-    out.sort_key = {};
     for (end = 0; end < text.size() && text[end] != ' '; end++) {
         if (end < key_size)
             out.sort_key[end] = to_small(text[end]);
     }
     if (end > key_size)
         return fault::key_too_long;
-    out.sort_key.back() = static_cast<char>(end);
+    out.key_length = static_cast<unsigned char>(end);
     return fault::none;
 }
 
@@ -130,36 +128,31 @@ fault parse_entry_line(std::string_view line, entry& out)
     return fault::none;
 }
 
+entry_reference reference_to(const entry& e, std::size_t index)
+{
+    constexpr std::size_t prefix_size = 6;  // what is left above the 16 bits of the index
+    const std::string_view key = e.key();
+    entry_reference r = 0;
+    for (std::size_t i = 0; i < prefix_size; i++)
+        r = r << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return r << 16 | index;
+}
+
 void insert_reference(const std::array<entry, group_limit>& table,
                       std::array<entry_reference, group_limit>& sorted, std::size_t count)
 {
-    // The gap goes behind the last key that is not greater, so equal keys stay in input
-    // order; one move opens it.  The key bytes of a reference decide most comparisons
-    // without a look at the record; the rest compare the padded keys four words at a
-    // time, and the range is halved without a branch on the outcome, which the
-    // processor cannot guess.  1.14x on the 2,000,000-line benchmark, short of the
-    // 1.2x a device must earn, but without it minidex misses its target of a quarter
-    // of sort's time there (0.27 against 0.24).
-    const entry& e = table[count];
-    const entry_reference r = reference_to(e, count);
-    const auto before = [&](entry_reference s) {
+    // From the end, move each reference whose key is greater one place back.  Equal
+    // prefixes leave it to the whole keys; string_view compares as unsigned bytes, and a
+    // key comes before its extensions.
+    const std::string_view key = table[count].key();
+    const entry_reference r = reference_to(table[count], count);
+    const auto greater = [&](entry_reference s) {
         if ((s ^ r) >> 16 != 0)
-            return r < s;
-        const entry& other = table[record_of(s)];
-        for (std::size_t i = 0; i < sizeof e.sort_key; i += 8) {
-            const std::uint64_t x = big_endian_word(e.sort_key.data() + i);
-            const std::uint64_t y = big_endian_word(other.sort_key.data() + i);
-            if (x != y)
-                return x < y;
-        }
-        return false;
+            return s > r;
+        return table[record_of(s)].key() > key;
     };
-    std::size_t gap = 0;
-    if (count > 0) {
-        for (std::size_t n = count; n > 1; n -= n / 2)
-            gap = before(sorted[gap + n / 2]) ? gap : gap + n / 2;
-        gap += before(sorted[gap]) ? 0 : 1;
-    }
-    std::memmove(&sorted[gap + 1], &sorted[gap], (count - gap) * sizeof sorted[0]);
+    std::size_t gap = count;
+    for (; gap > 0 && greater(sorted[gap - 1]); gap--)
+        sorted[gap] = sorted[gap - 1];
     sorted[gap] = r;
 }

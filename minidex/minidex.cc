@@ -26,13 +26,6 @@ std::array<entry, group_limit> entry_table;        // the group's entries in inp
 entry spare_entry;                                 // a 301st line, parsed to report its faults
 std::array<entry_reference, group_limit> sorted_entries;  // the entries in key order
 std::size_t group_size = 0;                        // entries read for the current group
-// A whole group as written: its texts, the marker, the page number and a newline; room
-// behind it lets each text be copied as a whole record, a fixed size that copies fast
-// (a copy at each text's own length makes the benchmark take 1.2x as long: 1.19x to
-// 1.25x over several runs, and the difference between meeting its target and not).
-std::array<char, group_limit * (line_size - 3) + sizeof "\\donewithpage" + page_number_size +
-                     line_size>
-    group_text;
 
 // The message, then the line exactly as it came in, and the fault's own status.
 [[noreturn]] void fail(fault f, const input_line& line)
@@ -67,21 +60,18 @@ bool read_line(input_line& line)
     return true;
 }
 
-// One write for the group: a terminal sees each group as soon as it is complete.
+// The group's texts in key order, then its page marker.
 void write_group()
 {
-    char* p = group_text.data();
     for (std::size_t i = 0; i < group_size; i++) {
-        const entry& e = entry_table[record_of(sorted_entries[i])];
-        std::memcpy(p, e.entry_text.data(), sizeof e.entry_text);
-        p += e.text_length;
+        const std::string_view text = entry_table[record_of(sorted_entries[i])].text();
+        std::fwrite(text.data(), 1, text.size(), stdout);
     }
-    constexpr std::string_view marker = "\\donewithpage";
-    p = std::copy(marker.begin(), marker.end(), p);
+    // The page number may hold a NUL, which a "%s" would stop at.
     const std::string_view number = page.page_number();
-    p = std::copy(number.begin(), number.end(), p);
-    *p++ = '\n';
-    std::fwrite(group_text.data(), 1, static_cast<std::size_t>(p - group_text.data()), stdout);
+    std::fputs("\\donewithpage", stdout);
+    std::fwrite(number.data(), 1, number.size(), stdout);
+    std::putchar('\n');
 }
 
 }  // namespace

@@ -131,18 +131,22 @@ TEST(MinidexCli, ThreeHundredEntriesFitAGroupAndNoMore) {
 TEST(MinidexCli, ManyGroupsSortStablyInByteOrder) {
     // Keys from a small alphabet, so that many are equal; capitals and bytes from 0x80 up
     // show the conversion and the unsigned order.  Half share their first seven bytes, so
-    // that the rest decides.  The input spans several reads.
+    // that the rest decides.  The input spans several reads.  The first groups have 0, 1,
+    // 2 (two spellings of one key) and 300 entries, the rest any number up to 300.
     std::mt19937 random(4);
     const std::string alphabet = "aAbB_\x80\xff";
+    const int sizes[] = {0, 1, 2, 300};
     std::string in, out;
     for (int page = 0; page < 100; page++) {
-        const int count = static_cast<int>(random() % 301);
+        const int count = page < 4 ? sizes[page] : static_cast<int>(random() % 301);
         std::vector<std::pair<std::string, std::string>> group;  // key, text
         in += "!" + std::to_string(page) + "\n";
         for (int i = 0; i < count; i++) {
             std::string raw = random() % 2 == 0 ? "" : "Kk_k_kK";
             for (std::size_t n = random() % 4; n > 0; n--)
                 raw += alphabet[random() % alphabet.size()];
+            if (page == 2)
+                raw = i == 0 ? "Kk_k_kKb" : "kK_k_kkB";
             std::string key = raw;
             for (char& c : key)
                 c = c == '_' ? ' ' : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
