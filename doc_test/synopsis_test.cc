@@ -1,4 +1,5 @@
-// Every option a program accepts is in the SYNOPSIS of its manual page, and no other.
+// Every option a program accepts, as the program itself shows, is in the SYNOPSIS of its
+// manual page, and no other.
 #include "run_program.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,24 +56,94 @@ TEST(Synopsis, OptionsAreReadFromFlMacros)
               (std::set<std::string>{"-r", "-R", "-V", "--version", "--help"}));
 }
 
+// A program as the probes run it: an option first, then operands that let an option that
+// takes an argument, or that changes the work, show itself.
+struct probed {
+    const char* page;  // below the source folder
+    const char* path;
+    const char* name;
+    std::vector<std::string> operands;
+    std::string in;  // standard input
+};
+
+run_result try_option(const probed& p, const temp_dir& dir, const std::string& option)
+{
+    std::vector<std::string> argv = {p.name, option};
+    argv.insert(argv.end(), p.operands.begin(), p.operands.end());
+    run_options o;
+    o.in = p.in;
+    o.cwd = dir.path();
+    o.env = {"DIRSEEK_PATH=", "DIRSEEK_TRACE="};
+    return run_program(p.path, argv, o);
+}
+
+// Each "--word" in text.
+std::set<std::string> long_options(const std::string& text)
+{
+    std::set<std::string> found;
+    for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) ||
+                                     (end > at + 2 && text[end] == '-')))
+            end++;
+        if (end > at + 2 && (at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]))))
+            found.insert(text.substr(at, end - at));
+    }
+    return found;
+}
+
+// The options p accepts, found by trying each letter, --help, --version, every "--word" of
+// what the program prints and of the page: an option is accepted when the program does
+// otherwise with it than with an option that cannot be one (a control character where the
+// name goes, as it is echoed back).
+std::set<std::string> accepted_options(const probed& p, const std::set<std::string>& page_options)
+{
+    temp_dir dir;
+    std::set<std::string> tried;
+    std::vector<std::string> to_try = {"--help", "--version"};
+    for (char c = 'a'; c <= 'z'; c++)
+        to_try.insert(to_try.end(), {std::string("-") + c, std::string("-") + char(c - 'a' + 'A')});
+    to_try.insert(to_try.end(), page_options.begin(), page_options.end());
+    std::set<std::string> accepted;
+    while (!to_try.empty()) {
+        const std::string option = to_try.back();
+        to_try.pop_back();
+        if (!tried.insert(option).second)
+            continue;
+        const std::size_t dashes = option.starts_with("--") ? 2 : 1;
+        run_result bogus = try_option(p, dir, option.substr(0, dashes) + "\x01");
+        for (std::string* text : {&bogus.out, &bogus.err}) {
+            for (std::size_t at; (at = text->find('\x01')) != std::string::npos;)
+                text->replace(at, 1, option.substr(dashes));
+        }
+        const run_result r = try_option(p, dir, option);
+        if (r.status != bogus.status || r.out != bogus.out || r.err != bogus.err)
+            accepted.insert(option);
+        for (const std::string& word : long_options(r.out + r.err))
+            to_try.push_back(word);
+    }
+    return accepted;
+}
+
 TEST(Synopsis, NamesEveryOptionEachProgramAccepts)
 {
-    const struct {
-        const char* page;
-        std::set<std::string> options;
-    } programs[] = {
-        {"ixmerge/ixmerge.1", {}},
-        {"minidex/minidex.1", {}},
-        {"inkscan/inkscan.1", {"-l", "-r", "-V", "--version", "-h", "--help"}},
-        {"ideoent/ideoent.1", {}},
-        {"transdump/transdump.1", {}},
-        {"hexfont/hexfont.1", {"-v"}},
-        {"stepscale/stepscale.1", {"-r", "-R"}},
-        {"permcalc/permcalc.1", {"--help", "--version"}},
+    const probed programs[] = {
+        {"ixmerge/ixmerge.1", IXMERGE_BIN, "ixmerge", {}, ""},
+        {"minidex/minidex.1", MINIDEX_BIN, "minidex", {}, "!1\n+ b \\\\{b}\n+ a \\\\{a}\n"},
+        {"inkscan/inkscan.1", INKSCAN_BIN, "inkscan", {}, "P4\n8 1\n\x80"},
+        {"ideoent/ideoent.1", IDEOENT_BIN, "ideoent", {}, "&U-0041;\x82\xa4\xa4"},
+        {"ideoent/ideoent.1", IDEOENTSJ_BIN, "ideoentsj", {}, "&U-0041;\x82\xa4\xa4"},
+        {"ideoent/ideoent.1", IDEOENTB5_BIN, "ideoentb5", {}, "&U-0041;\x82\xa4\xa4"},
+        {"transdump/transdump.1", TRANSDUMP_BIN, "transdump", {}, ""},
+        {"hexfont/hexfont.1", HEXFONT_BIN, "hexfont", {"nope.pfb"}, ""},
+        {"stepscale/stepscale.1", STEPSCALE_BIN, "stepscale", {"1"}, ""},
+        {"permcalc/permcalc.1", PERMCALC_BIN, "permcalc", {}, ""},
     };
-    for (const auto& p : programs)
-        EXPECT_EQ(synopsis_options(read_file(std::string(SOURCE_DIR "/") + p.page)), p.options)
-            << p.page;
+    for (const probed& p : programs) {
+        const std::set<std::string> page =
+            synopsis_options(read_file(std::string(SOURCE_DIR "/") + p.page));
+        EXPECT_EQ(accepted_options(p, page), page) << p.name;
+    }
 }
 
 }  // namespace

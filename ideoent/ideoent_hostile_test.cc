@@ -1,6 +1,5 @@
-// The three converters against hostile input: every byte value, megabyte runs of what
-// starts a form, a FIFO, arguments by the thousand and of 100 KB, a full device.
-#include "fifo_peer.h"
+// The three converters against hostile input of their own: every byte value, megabyte runs
+// of what starts a form.
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -83,46 +82,5 @@ TEST(IdeoentHostile, MegabyteRunsOfWhatStartsAForm) {
         EXPECT_EQ(r.status, 0) << v.name;
         EXPECT_EQ(r.err, "") << v.name;
         EXPECT_TRUE(r.out == v.header() + out) << v.name;
-    }
-}
-
-TEST(IdeoentHostile, StandardInputFromAFifo) {
-    temp_dir dir;
-    for (const variant& v : variants) {
-        run_options o;
-        o.in_path = dir.file(std::string(v.name) + ".in");
-        fifo_peer reference = fifo_peer::writer(o.in_path, "&U-0041;");
-        const run_result r = run_program(v.path, {v.name}, o);
-        EXPECT_EQ(r.status, 0) << v.name;
-        EXPECT_EQ(r.out, v.header() + "\x7f" "72\x7f" "UTF8\x7f\x7f\"000\x7f\"041\x7f");
-        EXPECT_EQ(r.err, "") << v.name;
-
-        o.in_path = dir.file(std::string(v.name) + ".empty");
-        fifo_peer empty = fifo_peer::writer(o.in_path, "");
-        const run_result nothing = run_program(v.path, {v.name}, o);
-        EXPECT_EQ(nothing.status, 0) << v.name;
-        EXPECT_EQ(nothing.out, v.header()) << v.name;
-    }
-}
-
-TEST(IdeoentHostile, ArgumentsByTheThousandAndOfAHundredKilobytesAreIgnored) {
-    for (const variant& v : variants) {
-        std::vector<std::string> args(3000, "--help");
-        args.front() = v.name;
-        args.back() = std::string(100000, '\xa4');
-        const run_result r = run_program(v.path, args, "&C0-a4a4;");
-        EXPECT_EQ(r.status, 0) << v.name;
-        EXPECT_EQ(r.err, "") << v.name;
-        EXPECT_EQ(r.out, v.header() + "\x7f" "72\x7f" "Bg5\x7f\x7f\"0A4\x7f\"0A4\x7f");
-    }
-}
-
-TEST(IdeoentHostile, HeaderAloneToAFullDevice) {
-    run_options full;
-    full.out_path = "/dev/full";
-    for (const variant& v : variants) {
-        const run_result r = run_program(v.path, {v.name}, full);
-        EXPECT_EQ(r.status, 1) << v.name;
-        EXPECT_EQ(r.err, std::string(v.name) + ": write error: No space left on device\n");
     }
 }

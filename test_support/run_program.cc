@@ -74,6 +74,18 @@ std::vector<std::string> child_environment(const std::vector<std::string>& extra
     return env;
 }
 
+// What stat says of path that a program could change: mode, size and the three times.
+std::string status_of(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return "missing";
+    std::string s = std::to_string(st.st_mode) + " " + std::to_string(st.st_size);
+    for (const timespec& t : {st.st_atim, st.st_mtim, st.st_ctim})
+        s += " " + std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
+    return s;
+}
+
 // In the child: report why it could not start and leave without running atexit work.
 [[noreturn]] void child_fail(const char* what)
 {
@@ -169,6 +181,7 @@ std::string temp_dir::file(std::string_view name) const
 std::string temp_dir::write(std::string_view name, std::string_view bytes) const
 {
     const std::string p = file(name);
+    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
     std::FILE* f = std::fopen(p.c_str(), "wb");
     if (f == nullptr)
         throw std::runtime_error(system_error_text(p.c_str()));
@@ -192,9 +205,18 @@ std::string kept_files::write(const std::string& name, const std::string& bytes)
     return dir_.write(name, bytes);
 }
 
+void kept_files::keep_status(const std::string& path)
+{
+    statuses_.emplace_back(path, status_of(path));
+}
+
 std::vector<std::string> kept_files::changed() const
 {
     std::vector<std::string> names;
+    for (const auto& [path, status] : statuses_) {
+        if (status_of(path) != status)
+            names.push_back(path);
+    }
     for (const auto& [name, bytes] : files_) {
         if (read_file(dir_.file(name)) != bytes)  // a file gone throws, naming it
             names.push_back(name);

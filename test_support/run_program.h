@@ -40,7 +40,8 @@ public:
     const std::string& path() const { return path_; }
     // path()/name
     std::string file(std::string_view name) const;
-    // Write bytes to path()/name (mode 0644) and return its path.
+    // Write bytes to path()/name (mode 0644), making any folders on the way, and return its
+    // path.
     std::string write(std::string_view name, std::string_view bytes) const;
 
 private:
@@ -56,12 +57,17 @@ public:
     explicit kept_files(const temp_dir& dir) : dir_(dir) {}
     // Write bytes to dir/name, remember them and return the path.
     std::string write(const std::string& name, const std::string& bytes);
-    // The names of the files that no longer hold what was written.
+    // Remember the status of path (mode, size, and the times of access, change and
+    // modification): for what must not even be read, as a reading moves the access time.
+    void keep_status(const std::string& path);
+    // The names of the files that no longer hold what was written and the paths whose
+    // status moved.  The status is compared before any file is read.
     std::vector<std::string> changed() const;
 
 private:
     const temp_dir& dir_;
-    std::vector<std::pair<std::string, std::string>> files_;  // name, bytes
+    std::vector<std::pair<std::string, std::string>> files_;     // name, bytes
+    std::vector<std::pair<std::string, std::string>> statuses_;  // path, status
 };
 
 #endif

@@ -1,9 +1,8 @@
 // The hand-made formatting of the bulk lines against printf with the dump's formats.
 #include "lines.h"
+#include "printed.h"
 
 #include <climits>
-#include <cstdarg>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -23,16 +22,6 @@ std::string made(Format format)
     const auto length = static_cast<std::size_t>(format(line) - line);
     EXPECT_LE(length, max_line_length);
     return std::string(line, length);
-}
-
-__attribute__((format(printf, 1, 2))) std::string printed(const char* format, ...)
-{
-    char line[256];
-    std::va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    return std::string(line, static_cast<std::size_t>(n));
 }
 
 }  // namespace

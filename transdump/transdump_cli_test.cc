@@ -1,9 +1,8 @@
 // transdump as a program: the dump, every message, file lookup, limits and write errors.
+#include "printed.h"
 #include "run_program.h"
 
 #include <cstdint>
-#include <cstdarg>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -52,16 +51,6 @@ struct table_file {
     }
     std::string bytes() const { return words(word_list()); }
 };
-
-__attribute__((format(printf, 1, 2))) std::string printed(const char* format, ...)
-{
-    char line[256];
-    std::va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    return std::string(line, static_cast<std::size_t>(n));
-}
 
 // What the dump of bytes must be, worked out independently with printf and the formats.
 class expected_dump {
