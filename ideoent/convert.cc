@@ -39,7 +39,8 @@ static_assert(trail_forms[160].length == 4 && trail_forms[160].bytes[2] == '0');
 static_assert(trail_forms[0].length == 2 && trail_forms[0].bytes[0] == '0');
 
 // Always four bytes are stored, the form is as long as its length says: one fixed store
-// instead of a copy of one to four bytes is 1.3x on the double-byte benchmarks.
+// instead of a copy of one to four bytes is 1.3x the whole program's time for ideoentsj and
+// ideoentb5 on the 512 MiB benchmarks.
 unsigned char* write_trail(unsigned char t, unsigned char* out)
 {
     std::memcpy(out, trail_forms[t].bytes.data(), 4);
@@ -98,8 +99,8 @@ unsigned char* write_entity(const unsigned char* p, unsigned char* out)
 
 // The block path.  Sixteen bytes at a time through the compiler's generic vectors, which
 // become SIMD instructions where the machine has them and plain word operations elsewhere.
-// Against the state machine alone it is 2.1x on the double-byte benchmarks and 3.5x on
-// ideoent's (512 MiB).
+// With the state machine alone the whole program takes 4.9x as long for ideoent, 2.5x for
+// ideoentsj and 2.6x for ideoentb5 on the 512 MiB benchmarks.
 using bytes16 = unsigned char __attribute__((vector_size(16)));
 using words2 = std::uint64_t __attribute__((vector_size(16)));
 
@@ -113,7 +114,8 @@ bytes16 in_range(bytes16 v, unsigned char lo, unsigned char hi)
 // 0xFF in exactly the bytes of v that start a form the block path does not copy: lead
 // bytes, and an "&" before "C" or "U" (next holds the bytes after those of v).  Any other
 // "&" fails at the next byte and comes out unchanged, like an ordinary byte: copying it
-// with the block instead of stopping there is 1.25x on ideoent's benchmark.
+// with the block instead of stopping there is 1.25x the whole of ideoent on its 512 MiB
+// benchmark.
 template <lead_set set>
 bytes16 form_starts(bytes16 v, bytes16 next)
 {
@@ -166,7 +168,8 @@ position convert_blocks(const unsigned char* in, const unsigned char* end, unsig
         if (*in == '&')
             break;
         // Double-byte characters come in runs: taking a whole run before scanning on is
-        // 1.4x on the double-byte benchmarks.  The first trail byte is in sight.
+        // 1.28x the whole of ideoentsj and 1.24x the whole of ideoentb5 on the 512 MiB
+        // benchmarks.  The first trail byte is in sight.
         do {
             o = write_trail(in[1], write_lead(in[0], o));
             in += 2;
