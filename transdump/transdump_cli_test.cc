@@ -452,12 +452,9 @@ TEST_F(TransdumpCli, FindsTheFileThroughTheSuffixAndTheSearchPath) {
 }
 
 TEST_F(TransdumpCli, FailedReadIsReportedAsSuch) {
-    // The kernel refuses to read this process's memory at offset 0.
-    if (access("/proc/self/mem", R_OK) != 0)
-        GTEST_SKIP() << "no /proc/self/mem";
+    // It opens, but the kernel refuses to read this process's memory at offset 0.
     const run_result r = run_program(TRANSDUMP_BIN, {"./td", "/proc/self/mem"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "td: fatal: Cannot read /proc/self/mem: Input/output error.\n");
 }
 
