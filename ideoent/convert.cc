@@ -116,14 +116,13 @@ bytes16 in_range(bytes16 v, unsigned char lo, unsigned char hi)
 // "&" fails at the next byte and comes out unchanged, like an ordinary byte: copying it
 // with the block instead of stopping there is 1.25x the whole of ideoent on its 512 MiB
 // benchmark.
-template <lead_set set>
-bytes16 form_starts(bytes16 v, bytes16 next)
+bytes16 form_starts(bytes16 v, bytes16 next, lead_set set)
 {
     const unsigned char ampersand = '&', c = 'C', u = 'U';
     bytes16 m = (bytes16)(v == ampersand) & ((bytes16)(next == c) | (bytes16)(next == u));
-    if constexpr (set == lead_set::shift_jis)
+    if (set == lead_set::shift_jis)
         m |= in_range(v, 0x81, 0x9F) | in_range(v, 0xE0, 0xEF);
-    if constexpr (set == lead_set::big5)
+    if (set == lead_set::big5)
         m |= in_range(v, 0xA1, 0xFE);
     return m;
 }
@@ -147,16 +146,15 @@ struct position {
 // and double-byte characters a run at a time.  Returns where it stopped: near end, or at
 // a reference, which the state machine takes (references are too rare for taking them
 // here to gain 1.2x).
-template <lead_set leads>
-position convert_blocks(const unsigned char* in, const unsigned char* end, unsigned char* o)
+position convert_blocks(const unsigned char* in, const unsigned char* end, unsigned char* o,
+                        lead_set set, const lead_table& is_lead)
 {
-    constexpr const lead_table& is_lead = lead_tables[static_cast<std::size_t>(leads)];
     while (end - in >= 17) {
         bytes16 v, next;
         std::memcpy(&v, in, 16);
         std::memcpy(&next, in + 1, 16);
         std::memcpy(o, &v, 16);
-        const words2 m = (words2)form_starts<leads>(v, next);
+        const words2 m = (words2)form_starts(v, next, set);
         if ((m[0] | m[1]) == 0) {
             in += 16;
             o += 16;
@@ -185,32 +183,18 @@ converter::converter(lead_set leads)
 {
 }
 
-unsigned char* converter::convert(const unsigned char* in, std::size_t n, unsigned char* out)
-{
-    switch (set) {
-    case lead_set::none:
-        return convert_as<lead_set::none>(in, in + n, out);
-    case lead_set::shift_jis:
-        return convert_as<lead_set::shift_jis>(in, in + n, out);
-    case lead_set::big5:
-        break;
-    }
-    return convert_as<lead_set::big5>(in, in + n, out);
-}
-
 // The block path where it can, the byte-at-a-time state machine for the rest: forms left
 // open by a block, references, and the last bytes of a block.
-template <lead_set leads>
-unsigned char* converter::convert_as(const unsigned char* in, const unsigned char* const end,
-                                     unsigned char* out)
+unsigned char* converter::convert(const unsigned char* in, std::size_t n, unsigned char* out)
 {
+    const unsigned char* const end = in + n;
     for (;;) {
         while (now != state::between) {
             if (in == end)
                 return out;
             out = step(*in++, out);
         }
-        const position at = convert_blocks<leads>(in, end, out);
+        const position at = convert_blocks(in, end, out, set, lead);
         in = at.in;
         out = at.out;
         if (in == end)
