@@ -48,7 +48,8 @@ struct segment_header {
 // known type, a length of 0 or more), else how it failed; header holds what was read.
 std::optional<conversion> read_header(std::FILE* in, segment_header& header);
 
-// The trace of a header, as far as it was read ("Type: 2,  binary data, length 4").
+// The trace of a header onto trace, if not null, as far as it was read
+// ("Type: 2,  binary data, length 4").
 void trace_header(const segment_header& header, std::FILE* trace);
 
 // Convert the segments of in onto out, from the one whose valid header first was read,
