@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # hexfont on a font with one 256 MiB binary segment, against two hexadecimal encoders that
-# write the same octets as lines of 60 digits.  The font is made of random octets in /tmp.
+# write the same octets as lines of 60 digits (target: at most 0.25x basenc).  The font is
+# made of random octets in /tmp.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${BIN:-build/bin}

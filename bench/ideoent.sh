@@ -2,7 +2,8 @@
 # The encoding-entity filters on about 512 MiB of TeX-like text (mostly ASCII, about 10%
 # of the bytes in double-byte pairs, some entity references and "&"s) written to
 # /dev/null, against reading the file alone (cat) and a plain byte filter (tr); then the
-# peak memory for 1 MiB against 512 MiB.
+# peak memory for 1 MiB against 512 MiB.  Targets: ideoent at most 3.0x cat, ideoentsj and
+# ideoentb5 at most 6.5x cat.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${BIN:-build/bin}

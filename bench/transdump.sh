@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # transdump over a table file of 99 tables and 99 states against the usual hex dumpers,
-# with output to /dev/null; a file a tenth the size shows that memory stays flat.
+# with output to /dev/null (target: at most 0.8x xxd); a file a tenth the size shows that
+# memory stays flat.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${BIN:-build/bin}

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -58,6 +60,38 @@ bool close_files(std::FILE* in, std::FILE* out)
     return written;
 }
 
+std::FILE* open_input()
+{
+    std::FILE* in = dsk_fopen_trace(input_name, "rb");
+    if (in == nullptr)
+        exit_with_message("Can't open %s\n", input_name);
+    if (is_input_file(in, output_name))
+        exit_with_message("hexfont: output file %s would overwrite the input\n", output_name);
+    return in;
+}
+
+// The message for a conversion that did not end with the end segment; does not return.
+[[noreturn]] void report(const conversion& c)
+{
+    switch (c.how) {
+    case outcome::not_pfb:
+        exit_with_message("%s: not a pfb file.\n", input_name);
+    case outcome::unknown_type:
+        exit_with_message("Unknown field type: %d\n", c.value);
+    case outcome::bad_length:
+        exit_with_message("%s: bad segment length %d.\n", input_name, c.value);
+    case outcome::unexpected_end:
+        exit_with_message("%s: unexpected end of file.\n", input_name);
+    case outcome::read_error:
+        exit_with_message("%s: read error: %s.\n", input_name, reason(c.value));
+    case outcome::write_error:
+        exit_with_message("hexfont: %s: write error: %s\n", output_name, reason(c.value));
+    case outcome::end_segment:
+        break;
+    }
+    std::exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -84,44 +118,25 @@ int main(int argc, char* argv[])
         exit_with_message("Out of memory\n");
 
     // Open the input first, so a missing input never creates or truncates the output.
-    std::FILE* in = dsk_fopen_trace(input_name, "rb");
-    if (in == nullptr)
-        exit_with_message("Can't open %s\n", input_name);
-    if (is_input_file(in, output_name))
-        exit_with_message("hexfont: output file %s would overwrite the input\n", output_name);
-    // Read the first octet before the output is opened: an input that does not even start
-    // as a segmented font (empty, unreadable, anything else) must not cost the user the
-    // file that the output would replace.
-    const int first = std::getc(in);
-    if (first != segment_marker) {
-        if (std::ferror(in))
-            exit_with_message("%s: read error: %s.\n", input_name, reason(errno));
-        exit_with_message("%s: not a pfb file.\n", input_name);
+    std::FILE* in = open_input();
+    // Read the first header whole before the output is opened: an input that does not even
+    // start as a segmented font (empty, unreadable, cut short, anything else) must not cost
+    // the user the file that the output would replace.
+    std::FILE* const trace = verbose ? stdout : nullptr;
+    segment_header first;
+    if (const std::optional<conversion> bad = read_header(in, first)) {
+        trace_header(first, trace);
+        report(*bad);
     }
-    std::ungetc(first, in);
     std::FILE* out = dsk_fopen_trace(output_name, "wb");
     if (out == nullptr)
         exit_with_message("Can't open %s\n", output_name);
 
-    const conversion c = convert_font(in, out, verbose ? stdout : nullptr);
+    const conversion c = convert_font(in, out, trace, first);
     if (c.how == outcome::write_error)
-        exit_with_message("hexfont: %s: write error: %s\n", output_name, reason(c.value));
+        report(c);
     const bool written = close_files(in, out);
-    switch (c.how) {
-    case outcome::end_segment:
-        return written ? 0 : 1;
-    case outcome::not_pfb:
-        exit_with_message("%s: not a pfb file.\n", input_name);
-    case outcome::unknown_type:
-        exit_with_message("Unknown field type: %d\n", c.value);
-    case outcome::bad_length:
-        exit_with_message("%s: bad segment length %d.\n", input_name, c.value);
-    case outcome::unexpected_end:
-        exit_with_message("%s: unexpected end of file.\n", input_name);
-    case outcome::read_error:
-        exit_with_message("%s: read error: %s.\n", input_name, reason(c.value));
-    case outcome::write_error:  // reported above
-        break;
-    }
-    return 1;
+    if (c.how != outcome::end_segment)
+        report(c);
+    return written ? 0 : 1;
 }

@@ -170,6 +170,39 @@ TEST_F(HexfontCli, UnknownTypeLeavesItsTracePiece) {
     EXPECT_EQ(r.err, "Unknown field type: -1\n");
 }
 
+TEST_F(HexfontCli, OutputIsOpenedOnlyAfterAWholeValidFirstHeader) {
+    const struct {
+        std::string bytes, err;
+    } broken[] = {
+        {"\x80", "Unknown field type: -1\n"},
+        {"\x80\x07", "Unknown field type: 7\n"},
+        {std::string("\x80\x01\x10\x00", 4), "bad.pfb: unexpected end of file.\n"},
+        {std::string("\x80\x02\x10\x00\x00", 5), "bad.pfb: unexpected end of file.\n"},
+        {"\x80\x02\xff\xff\xff\xff", "bad.pfb: bad segment length -1.\n"},
+    };
+    dir.write("keep.pfa", "precious\n");
+    for (const auto& b : broken) {
+        dir.write("bad.pfb", b.bytes);
+        expect_failure({"bad.pfb", "keep.pfa"}, b.err);
+        expect_failure({"bad.pfb"}, b.err);
+        EXPECT_FALSE(exists("bad.pfa")) << b.err;
+    }
+    EXPECT_EQ(read_file(dir.file("keep.pfa")), "precious\n");
+    // The trace of the broken header still comes out.
+    dir.write("bad.pfb", "\x80\x07");
+    const run_result r = hexfont({"-v", "bad.pfb", "keep.pfa"});
+    EXPECT_EQ(r.out, "Type: 7, ");
+    EXPECT_EQ(read_file(dir.file("keep.pfa")), "precious\n");
+
+    // A whole valid first header opens the output, whatever follows.
+    dir.write("end.pfb", end_segment);
+    EXPECT_EQ(hexfont({"end.pfb", "keep.pfa"}).status, 0);
+    EXPECT_EQ(read_file(dir.file("keep.pfa")), "");
+    dir.write("cut.pfb", segment(1, "abcde").substr(0, 8));
+    expect_failure({"cut.pfb"}, "cut.pfb: unexpected end of file.\n");
+    EXPECT_EQ(read_file(dir.file("cut.pfa")), "ab");
+}
+
 TEST_F(HexfontCli, DamagedFontStopsAtTheEndOfInputWithAnError) {
     // Ends inside a binary segment: the octets present, nothing for the missing ones.
     dir.write("short.pfb", segment(1, "a") + segment(2, octets(40)).substr(0, 6 + 33));

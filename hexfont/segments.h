@@ -3,7 +3,9 @@
 #define HEXFONT_SEGMENTS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 // The octet that begins every segment.
 constexpr int segment_marker = 128;
@@ -33,10 +35,28 @@ struct conversion {
     int value;
 };
 
-// Convert the segments of in onto out until the end segment or the first fault.  Whatever
-// the outcome, out holds the conversion of every octet read, so a damaged font leaves a
-// prefix of what the whole font would give.  With trace not null, the segments are traced
-// there ("Type: 2,  binary data, length 4").
-conversion convert_font(std::FILE* in, std::FILE* out, std::FILE* trace);
+// What was read of a segment's header: its marker, its type and, for text and binary
+// segments, its length.
+struct segment_header {
+    bool has_type = false;    // the marker and a type octet (-1 at the end of the input)
+    int type = 0;
+    bool has_length = false;  // the whole length field
+    std::int32_t length = 0;
+};
+
+// Read the header of the next segment into header.  Nothing when it is whole and valid (a
+// known type, a length of 0 or more), else how it failed; header holds what was read.
+std::optional<conversion> read_header(std::FILE* in, segment_header& header);
+
+// The trace of a header onto trace, if not null, as far as it was read
+// ("Type: 2,  binary data, length 4").
+void trace_header(const segment_header& header, std::FILE* trace);
+
+// Convert the segments of in onto out, from the one whose valid header first was read,
+// until the end segment or the first fault.  Whatever the outcome, out holds the
+// conversion of every octet read, so a damaged font leaves a prefix of what the whole font
+// would give.  With trace not null, every header is traced there, a failed one included.
+conversion convert_font(std::FILE* in, std::FILE* out, std::FILE* trace,
+                        const segment_header& first);
 
 #endif

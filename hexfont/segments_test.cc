@@ -64,7 +64,9 @@ converted convert(const std::string& in)
     std::FILE* trace_file = std::tmpfile();
     std::fwrite(in.data(), 1, in.size(), in_file);
     std::rewind(in_file);
-    const conversion result = convert_font(in_file, out_file, trace_file);
+    segment_header first;
+    const std::optional<conversion> bad = read_header(in_file, first);
+    const conversion result = bad ? *bad : convert_font(in_file, out_file, trace_file, first);
     std::fclose(in_file);
     return {result, contents(out_file), contents(trace_file)};
 }

@@ -39,7 +39,8 @@ static_assert(trail_forms[160].length == 4 && trail_forms[160].bytes[2] == '0');
 static_assert(trail_forms[0].length == 2 && trail_forms[0].bytes[0] == '0');
 
 // Always four bytes are stored, the form is as long as its length says: one fixed store
-// instead of a copy of one to four bytes is 1.3x on the double-byte benchmarks.
+// instead of a copy of one to four bytes is 1.3x the whole program's time for ideoentsj and
+// ideoentb5 on the 512 MiB benchmarks.
 unsigned char* write_trail(unsigned char t, unsigned char* out)
 {
     std::memcpy(out, trail_forms[t].bytes.data(), 4);
@@ -98,8 +99,8 @@ unsigned char* write_entity(const unsigned char* p, unsigned char* out)
 
 // The block path.  Sixteen bytes at a time through the compiler's generic vectors, which
 // become SIMD instructions where the machine has them and plain word operations elsewhere.
-// Against the state machine alone it is 2.1x on the double-byte benchmarks and 3.5x on
-// ideoent's (512 MiB).
+// With the state machine alone the whole program takes 4.9x as long for ideoent, 2.5x for
+// ideoentsj and 2.6x for ideoentb5 on the 512 MiB benchmarks.
 using bytes16 = unsigned char __attribute__((vector_size(16)));
 using words2 = std::uint64_t __attribute__((vector_size(16)));
 
@@ -113,15 +114,15 @@ bytes16 in_range(bytes16 v, unsigned char lo, unsigned char hi)
 // 0xFF in exactly the bytes of v that start a form the block path does not copy: lead
 // bytes, and an "&" before "C" or "U" (next holds the bytes after those of v).  Any other
 // "&" fails at the next byte and comes out unchanged, like an ordinary byte: copying it
-// with the block instead of stopping there is 1.25x on ideoent's benchmark.
-template <lead_set set>
-bytes16 form_starts(bytes16 v, bytes16 next)
+// with the block instead of stopping there is 1.25x the whole of ideoent on its 512 MiB
+// benchmark.
+bytes16 form_starts(bytes16 v, bytes16 next, lead_set set)
 {
     const unsigned char ampersand = '&', c = 'C', u = 'U';
     bytes16 m = (bytes16)(v == ampersand) & ((bytes16)(next == c) | (bytes16)(next == u));
-    if constexpr (set == lead_set::shift_jis)
+    if (set == lead_set::shift_jis)
         m |= in_range(v, 0x81, 0x9F) | in_range(v, 0xE0, 0xEF);
-    if constexpr (set == lead_set::big5)
+    if (set == lead_set::big5)
         m |= in_range(v, 0xA1, 0xFE);
     return m;
 }
@@ -145,16 +146,15 @@ struct position {
 // and double-byte characters a run at a time.  Returns where it stopped: near end, or at
 // a reference, which the state machine takes (references are too rare for taking them
 // here to gain 1.2x).
-template <lead_set leads>
-position convert_blocks(const unsigned char* in, const unsigned char* end, unsigned char* o)
+position convert_blocks(const unsigned char* in, const unsigned char* end, unsigned char* o,
+                        lead_set set, const lead_table& is_lead)
 {
-    constexpr const lead_table& is_lead = lead_tables[static_cast<std::size_t>(leads)];
     while (end - in >= 17) {
         bytes16 v, next;
         std::memcpy(&v, in, 16);
         std::memcpy(&next, in + 1, 16);
         std::memcpy(o, &v, 16);
-        const words2 m = (words2)form_starts<leads>(v, next);
+        const words2 m = (words2)form_starts(v, next, set);
         if ((m[0] | m[1]) == 0) {
             in += 16;
             o += 16;
@@ -166,7 +166,8 @@ position convert_blocks(const unsigned char* in, const unsigned char* end, unsig
         if (*in == '&')
             break;
         // Double-byte characters come in runs: taking a whole run before scanning on is
-        // 1.4x on the double-byte benchmarks.  The first trail byte is in sight.
+        // 1.28x the whole of ideoentsj and 1.24x the whole of ideoentb5 on the 512 MiB
+        // benchmarks.  The first trail byte is in sight.
         do {
             o = write_trail(in[1], write_lead(in[0], o));
             in += 2;
@@ -182,32 +183,18 @@ converter::converter(lead_set leads)
 {
 }
 
-unsigned char* converter::convert(const unsigned char* in, std::size_t n, unsigned char* out)
-{
-    switch (set) {
-    case lead_set::none:
-        return convert_as<lead_set::none>(in, in + n, out);
-    case lead_set::shift_jis:
-        return convert_as<lead_set::shift_jis>(in, in + n, out);
-    case lead_set::big5:
-        break;
-    }
-    return convert_as<lead_set::big5>(in, in + n, out);
-}
-
 // The block path where it can, the byte-at-a-time state machine for the rest: forms left
 // open by a block, references, and the last bytes of a block.
-template <lead_set leads>
-unsigned char* converter::convert_as(const unsigned char* in, const unsigned char* const end,
-                                     unsigned char* out)
+unsigned char* converter::convert(const unsigned char* in, std::size_t n, unsigned char* out)
 {
+    const unsigned char* const end = in + n;
     for (;;) {
         while (now != state::between) {
             if (in == end)
                 return out;
             out = step(*in++, out);
         }
-        const position at = convert_blocks<leads>(in, end, out);
+        const position at = convert_blocks(in, end, out, set, lead);
         in = at.in;
         out = at.out;
         if (in == end)

@@ -55,9 +55,6 @@ private:
     // Where an entity reference stands: what the next byte must be.
     enum class expect : unsigned char { kind, class_char, dash, digit, semicolon };
 
-    template <lead_set leads>
-    unsigned char* convert_as(const unsigned char* in, const unsigned char* end,
-                              unsigned char* out);
     unsigned char* start(unsigned char c, unsigned char* out);
     unsigned char* step(unsigned char c, unsigned char* out);
     unsigned char* entity_step(unsigned char c, unsigned char* out);

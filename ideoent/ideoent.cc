@@ -30,9 +30,7 @@ int main()
     std::printf("\\def\\CNSpreproc{%s}", banner);
     converter conv(leads);
     const int error = convert_input(STDIN_FILENO, conv, put, nullptr);
-    if (error != 0) {
-        std::fprintf(stderr, "%s: read error: %s\n", program, std::strerror(error));
-        return 1;
-    }
+    if (error != 0)
+        exit_with_message("%s: read error: %s\n", program, std::strerror(error));
     return 0;
 }

@@ -2,7 +2,10 @@
 #include "messages.h"
 #include "mode.h"
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -35,6 +38,17 @@ void print_version()
                stdout);
 }
 
+// "<program>: " and the message on standard error, then the end with status 1.
+[[noreturn]] __attribute__((format(printf, 1, 2))) void fail(const char* format, ...)
+{
+    std::fprintf(stderr, "%s: ", program);
+    std::va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -50,26 +64,19 @@ int main(int argc, char* argv[])
         print_version();
         return 0;
     }
-    if (argc != 3) {
-        std::fprintf(stderr, "%s: Need exactly two arguments.\n", program);
-        std::fprintf(stderr, "Try `%s --help' for more information.\n", program);
-        return 1;
-    }
+    if (argc != 3)
+        fail("Need exactly two arguments.\nTry `%s --help' for more information.\n", program);
     // The whole mode is checked before the file is looked at.
     const mode_change change = parse_mode(argv[1]);
-    if (change.error == mode_error::missing_operator) {
-        std::fprintf(stderr, "%s: Invalid mode\n", program);
-        return 1;
-    }
-    if (change.error == mode_error::unexpected_character) {
-        std::fprintf(stderr, "%s: Invalid mode.\n", program);
-        return 1;
-    }
+    if (change.error == mode_error::missing_operator)
+        fail("Invalid mode\n");
+    if (change.error == mode_error::unexpected_character)
+        fail("Invalid mode.\n");
     struct stat st;
     if (stat(argv[2], &st) != 0) {
-        std::fprintf(stderr, "%s: ", program);
-        std::perror(argv[2]);
-        return 1;
+        const int error = errno;
+        // perror's form, which leaves out the colon after an empty name.
+        fail("%s%s%s\n", argv[2], argv[2][0] != '\0' ? ": " : "", std::strerror(error));
     }
     std::printf("%o\n", apply_mode(change, st.st_mode));
     return 0;

@@ -116,6 +116,9 @@ TEST_F(PermcalcCli, ModeErrorsComeBeforeTheFileAndUseTheInvokedName) {
     const run_result r = run_program(PERMCALC_BIN, {"/bin/pc", "u+x", missing});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "/bin/pc: " + missing + ": No such file or directory\n");
+    // As perror has it, an empty name gets no colon of its own.
+    EXPECT_EQ(run_program(PERMCALC_BIN, {"/bin/pc", "u+x", ""}).err,
+              "/bin/pc: No such file or directory\n");
 }
 
 TEST_F(PermcalcCli, FailedWriteIsReported) {

@@ -8,18 +8,6 @@ namespace {
 
 constexpr std::string_view hex_digits = "0123456789abcdef";
 
-// "00" to "99", so that decimal numbers go two digits a division.
-constexpr std::array<char, 200> make_digit_pairs()
-{
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; i++) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}
-constexpr std::array<char, 200> digit_pairs = make_digit_pairs();
-
 inline char* put(char* p, std::string_view text)
 {
     std::memcpy(p, text.data(), text.size());
@@ -37,9 +25,9 @@ inline char* pad(char* p, int width, int length)
 inline int decimal_length(std::uint64_t value)
 {
     int length = 1;
-    for (; value >= 100; value /= 100)
-        length += 2;
-    return length + (value >= 10 ? 1 : 0);
+    for (; value >= 10; value /= 10)
+        length++;
+    return length;
 }
 
 // "%<width>x(%<dec_width>d)" of value, the form every number of the dump takes.
@@ -84,16 +72,10 @@ char* put_dec(char* p, std::int64_t value, int width)
         *p++ = '-';
     char* end = p + length;
     char* q = end;
-    for (; magnitude >= 100; magnitude /= 100) {
-        q -= 2;
-        std::memcpy(q, &digit_pairs[2 * (magnitude % 100)], 2);
-    }
-    if (magnitude >= 10) {
-        q -= 2;
-        std::memcpy(q, &digit_pairs[2 * magnitude], 2);
-    } else {
-        *--q = static_cast<char>('0' + magnitude);
-    }
+    do {
+        *--q = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
     return end;
 }
 

@@ -440,6 +440,13 @@ TEST_F(TransdumpCli, FindsTheFileThroughTheSuffixAndTheSearchPath) {
     EXPECT_EQ(unopened.err, "td: fatal: sock.ctp: No such device or address.\n");
 }
 
+TEST_F(TransdumpCli, FailedReadIsReportedAsSuch) {
+    // It opens, but the kernel refuses to read this process's memory at offset 0.
+    const run_result r = run_program(TRANSDUMP_BIN, {"./td", "/proc/self/mem"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "td: fatal: Cannot read /proc/self/mem: Input/output error.\n");
+}
+
 TEST_F(TransdumpCli, FailedWriteIsReported) {
     table_file big;
     big.tables.push_back(std::vector<std::uint32_t>(20000, 7));

@@ -1,6 +1,7 @@
 // Reading words: octet order, the first-octet limit, end of file at every octet.
 #include "words.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -82,4 +83,15 @@ TEST(WordReader, ManyBlocksAndABadWordFarIn) {
     }
     EXPECT_EQ(reader.read(w), word_status::first_octet_too_large);
     EXPECT_EQ(reader.words_read(), 30001);
+}
+
+TEST(WordReader, FailedReadIsNoEndOfFile) {
+    std::FILE* directory = std::fopen("/", "rb");  // opens, but every read fails
+    ASSERT_NE(directory, nullptr);
+    word_reader reader(directory);
+    std::int32_t w = 0;
+    EXPECT_EQ(reader.read(w), word_status::read_error);
+    EXPECT_EQ(reader.error(), EISDIR);
+    EXPECT_EQ(reader.words_read(), 1);
+    std::fclose(directory);
 }
