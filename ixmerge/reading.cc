@@ -29,7 +29,7 @@ private:
     int fd_;
 };
 
-constexpr std::string_view title_start = "\\def\\title{";
+constexpr std::string_view title_start = "\\def\\title{";  // begins the title line
 
 // What each entry_error is called in its message.
 constexpr std::array<const char*, 5> error_names = {"", "missing brace", "unbalanced entry",
@@ -128,9 +128,8 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
         // Copied, since a continuation line replaces the piece.
         std::memcpy(key.data(), piece + 2, key_length);
         key[key_length] = '\0';
-        node* const oldest = get_node();
-        oldest->title = save_string(title);
-        node* newest = oldest;
+        node* newest = get_node();
+        newest->title = save_string(title);  // the first of the occurrence
         for (;;) {
             const std::size_t length = references_length(references);
             newest->text = save_string({references, length});
@@ -152,8 +151,7 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
         }
         node* entry = get_node();
         entry->key = save_string({key.data(), key_length});
-        oldest->next = newest;  // close the ring: see pools.h
-        entry->refs = oldest;
+        entry->refs = newest;
         list_tail->next = entry;
         list_tail = entry;
     }
