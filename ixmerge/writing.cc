@@ -12,7 +12,8 @@
 namespace {
 
 // Output through a buffer of its own: a merged index is millions of short pieces, and a
-// stdio call for each makes the writing take 2.2x as long on the benchmark.
+// stdio call for each makes the writing take 2.2x as long, the whole program 1.3x
+// (1.18x to 1.41x over four runs) on the 200 x 5000 entry benchmark.
 class index_writer {
 public:
     void start(std::FILE* out)
@@ -87,9 +88,9 @@ void write_key(const char* key)
 constexpr std::size_t walks_at_once = 32;  // reference lists reversed side by side
 
 // Turn the reference lists of up to walks_at_once entries from entry on oldest first,
-// and return the entry after them.  Each walk is a
-// chain of cache misses; stepping through several chains in turn overlaps them (one
-// chain at a time, the writing takes 3.0x as long on the benchmark).
+// and return the entry after them.  Each walk is a chain of cache misses; stepping
+// through several chains in turn overlaps them: one chain at a time, the writing takes
+// 3.0x as long, the whole program 1.33x on the 200 x 5000 entry benchmark.
 node* reverse_references(node* entry, const node& head)
 {
     std::array<node*, walks_at_once> entries;
