@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <string_view>
 
-// Reads a file descriptor through a 64 KiB buffer of its own: indexes run to millions of
-// short lines, and a stdio call per line cost more than the rest of the reading.  Too
-// large for the stack: keep the reader in static storage.
+// Reads a file descriptor through a 64 KiB buffer of its own, taking nothing from the
+// heap: under a memory cap ixmerge then runs out only in its pools, with their message
+// and status, where fopen's FILE could fail first and pass a document off as missing.
+// With fgets and 100 characters of room instead (a piece with a NUL measured up to the
+// last NUL), minidex takes 1.34x as long on its 2,000,000-line benchmark and ixmerge 1.03x
+// on its 200 x 5000 entries.  Keep the reader in static storage.
 class piece_reader {
 public:
     // fgets with 100 characters of room reads at most 99 of a line.

@@ -1,8 +1,6 @@
 // The collation order of keys and their comparison.
 #include "collation.h"
 
-node end_mark = {{"  {\x80}"}, {nullptr}, nullptr};
-
 int compare_entries(const node* a, const node* b)
 {
     const auto* x = reinterpret_cast<const unsigned char*>(a->key) + kind_size;
@@ -30,16 +28,4 @@ int compare_entries(const node* a, const node* b)
     if (kind(a, 0) != kind(b, 0))
         return kind(a, 0) - kind(b, 0);
     return kind(a, 1) - kind(b, 1);
-}
-
-int compare_keys(const node* a, const node* b)
-{
-    // end_mark by identity: a real key with the same bytes must not stand in for it.
-    if (a == b)
-        return 0;
-    if (a == &end_mark)
-        return 1;
-    if (b == &end_mark)
-        return -1;
-    return compare_entries(a, b);
 }

@@ -29,7 +29,7 @@ constexpr std::array<unsigned char, 256> make_collate()
     return table;
 }
 
-inline constexpr auto collate = make_collate();
+inline constexpr auto collate = make_collate();  // collation value of each byte
 static_assert(collate['}'] == 1 && collate[' '] == 2 && collate['a'] == 65 &&
               collate['Z'] == 90 && collate['9'] == 100 && collate[128] == 101 &&
               collate[0x7f] == 0 && collate[0xff] == 0);
@@ -37,14 +37,8 @@ static_assert(collate['}'] == 1 && collate[' '] == 2 && collate['a'] == 65 &&
 // Two kind characters and "{" stand before the key text.
 constexpr std::size_t kind_size = 3;
 
-// Closes runs while merging; orders after every entry and equal to itself only.
-extern node end_mark;
-
 // Negative when a orders first, zero when equal, positive when b orders first:
 // key texts by collation value, then by byte, then the kind characters.
-int compare_keys(const node* a, const node* b);
-
-// compare_keys for two entries other than end_mark: what the sort calls.
 int compare_entries(const node* a, const node* b);
 
 #endif

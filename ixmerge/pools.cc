@@ -46,6 +46,7 @@ Part* new_part(Part*& last, const char* message, int status)
 
 }  // namespace
 
+// Zero-filled, as get_node promises.
 void* (*pool_allocate)(std::size_t size) = [](std::size_t size) { return std::calloc(1, size); };
 
 const char* save_string(std::string_view s)
@@ -80,10 +81,9 @@ node* get_node()
 
 void merge_refs(node* keeper, node* other)
 {
-    node* const keeper_oldest = keeper->refs;
-    node* const other_oldest = other->refs;
-    node* const keeper_newest = keeper_oldest->next;
-    node* const other_newest = other_oldest->next;
-    other_oldest->next = keeper_newest;
-    keeper_oldest->next = other_newest;
+    node* oldest = other->refs;
+    while (oldest->next != nullptr)
+        oldest = oldest->next;
+    oldest->next = keeper->refs;
+    keeper->refs = other->refs;
 }

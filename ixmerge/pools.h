@@ -1,29 +1,27 @@
-// The one record of the index merger, the string and node pools it comes from, and
-// merge_refs.
+// The one record of the index merger and the pools it comes from: strings packed into
+// chunks of 8192 characters and nodes handed out from blocks of 340, nothing ever freed,
+// so that reading a million entries costs an allocation per chunk or block, not per item.
+// References are listed newest first, so reading adds each at the front in constant time;
+// merging two entries walks the other's list to its oldest to join them.
 #ifndef IXMERGE_POOLS_H
 #define IXMERGE_POOLS_H
 
 #include <cstddef>
 #include <string_view>
 
-// An entry node (key, refs, next) or a reference node (title, text, next).
-//
-// The reference nodes of an entry are linked newest first through next, and the
-// oldest one's next closes the ring at the newest; the entry points at the oldest.
-// So both ends are at hand, and merging two entries takes constant time however many
-// references they have gathered (walking to the end of a list instead makes the sort
-// take 1.3x as long on the benchmark, where equal keys merge a million times).
+// An entry node (key, refs, next) or a reference node (title, text, next).  The
+// reference nodes of an entry are linked newest first through next, down to the oldest,
+// whose next is null.
 struct node {
     union {
         const char* key;    // entry: kind characters, "{", key text ending in "}"
         const char* title;  // reference: the document title in an occurrence's first node
     };
     union {
-        node* refs;         // entry: its oldest reference node
+        node* refs;         // entry: its newest reference node
         const char* text;   // reference: one line's worth of references
     };
     node* next;             // entry: the following entry; reference: the one read before
-                            // (the oldest: the newest)
 };
 
 constexpr std::size_t chunk_size = 8192;  // characters in one string chunk
@@ -41,8 +39,8 @@ node* get_node();
 // or null.  Tests replace it to run the pools out of memory.
 extern void* (*pool_allocate)(std::size_t size);
 
-// Give keeper the references of other, after its own: keeper's oldest stays the
-// oldest and other's newest becomes the newest.
+// Give keeper the references of other, after its own: other's oldest is linked to
+// keeper's newest, and other's newest becomes keeper's newest.
 void merge_refs(node* keeper, node* other);
 
 #endif

@@ -25,36 +25,27 @@ std::vector<std::size_t> jumps(std::size_t count, std::ptrdiff_t step, F allocat
 
 void* no_memory(std::size_t) { return nullptr; }
 
-// The reference ring of one occurrence read from the given lines; its oldest node.
+// The reference list of one occurrence read from the given lines; its newest node.
 node* occurrence(const std::vector<const char*>& lines, const char* title)
 {
-    node* oldest = nullptr;
     node* newest = nullptr;
     for (const char* text : lines) {
         node* n = get_node();
-        n->title = oldest == nullptr ? title : nullptr;
+        n->title = newest == nullptr ? title : nullptr;
         n->text = text;
         n->next = newest;
         newest = n;
-        if (oldest == nullptr)
-            oldest = n;
     }
-    oldest->next = newest;
-    return oldest;
+    return newest;
 }
 
 // The texts of an entry's references in printing order (oldest first), titles in [].
 std::string printed(const node* entry)
 {
     std::vector<std::string> lines;
-    const node* ref = entry->refs->next;
-    for (;;) {
+    for (const node* ref = entry->refs; ref != nullptr; ref = ref->next)
         lines.insert(lines.begin(), (ref->title ? "[" + std::string(ref->title) + "]" : "") +
                                         ref->text);
-        if (ref == entry->refs)
-            break;
-        ref = ref->next;
-    }
     std::string all;
     for (const std::string& line : lines)
         all += line + "|";

@@ -3,7 +3,6 @@
 
 #include "messages.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -30,14 +29,18 @@ private:
     int fd_;
 };
 
-constexpr std::string_view title_start = "\\def\\title{";
+constexpr std::string_view title_start = "\\def\\title{";  // begins the title line
+
+// What each entry_error is called in its message.
+constexpr std::array<const char*, 5> error_names = {"", "missing brace", "unbalanced entry",
+                                                    "missing comma", "missing space"};
 
 node* list_tail = &list_head;  // where the next entry is appended
 
-// One reader and one title for every file, in static storage: the reader's buffer is
-// far too large for a stack that may not be able to grow.
-piece_reader input;
-title_buffer document_title;
+// In static storage: the reader's buffer is far too large for a stack that may not grow.
+piece_reader input;                            // every file is read through it in turn
+title_buffer document_title;                   // the title of the document being read
+std::array<char, piece_reader::most + 1> key;  // the entry's key, apart from its piece
 
 // The characters before the first ".", newline or end of the piece.
 std::size_t references_length(const char* s)
@@ -116,30 +119,17 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
         }
         std::size_t key_length = 0;
         const char* references = nullptr;
-        switch (parse_entry_line(piece, key_length, references)) {
-        case entry_error::none:
-            break;
-        case entry_error::missing_brace:
-            print_warning("ixmerge: missing brace in file %s: `%.20s...'\n", file_name, piece);
-            return;
-        case entry_error::unbalanced_entry:
-            print_warning("ixmerge: unbalanced entry in file %s: `%.20s...'\n", file_name,
-                          piece);
-            return;
-        case entry_error::missing_comma:
-            print_warning("ixmerge: missing comma in file %s: `%.20s...'\n", file_name, piece);
-            return;
-        case entry_error::missing_space:
-            print_warning("ixmerge: missing space in file %s: `%.20s...'\n", file_name, piece);
+        const entry_error error = parse_entry_line(piece, key_length, references);
+        if (error != entry_error::none) {
+            print_warning("ixmerge: %s in file %s: `%.20s...'\n",
+                          error_names[static_cast<std::size_t>(error)], file_name, piece);
             return;
         }
-        // The key stays in the piece while the references end on the same line, the
-        // usual case; a continuation replaces the piece, so then it moves here.
-        std::string_view key(piece + 2, key_length);
-        std::array<char, piece_reader::most + 1> kept_key;
-        node* const oldest = get_node();
-        oldest->title = save_string(title);
-        node* newest = oldest;
+        // Copied, since a continuation line replaces the piece.
+        std::memcpy(key.data(), piece + 2, key_length);
+        key[key_length] = '\0';
+        node* newest = get_node();
+        newest->title = save_string(title);  // the first of the occurrence
         for (;;) {
             const std::size_t length = references_length(references);
             newest->text = save_string({references, length});
@@ -148,26 +138,20 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
             node* more = get_node();
             more->next = newest;
             newest = more;
-            if (key.data() != kept_key.data()) {
-                std::memcpy(kept_key.data(), key.data(), key.size());
-                kept_key[key.size()] = '\0';
-                key = {kept_key.data(), key.size()};
-            }
             // Continuation pieces are references whatever they begin with.
             if (!in.next_terminated(line)) {
                 if (in.error() != 0)
                     report_read_error(file_name, in.error());
                 else
                     print_warning("ixmerge: File %s ended in middle of entry for %s!\n",
-                                  file_name, kept_key.data());
+                                  file_name, key.data());
                 return;
             }
             references = line.data();
         }
         node* entry = get_node();
-        entry->key = save_string(key);
-        oldest->next = newest;  // close the ring: see pools.h
-        entry->refs = oldest;
+        entry->key = save_string({key.data(), key_length});
+        entry->refs = newest;
         list_tail->next = entry;
         list_tail = entry;
     }

@@ -27,7 +27,7 @@ public:
         node* ref = get_node();
         ref->title = save_string(std::to_string(++occurrences_));
         ref->text = save_string(key);
-        ref->next = ref;  // a ring of one
+
         node* entry = get_node();
         entry->key = save_string(key);
         entry->refs = ref;
@@ -45,11 +45,8 @@ public:
         std::vector<std::string> all;
         for (const node* e = head_.next; e != &head_; e = e->next) {
             std::vector<std::string> labels;
-            const node* ref = e->refs;  // the oldest; its next is the newest
-            do {
-                ref = ref->next;
+            for (const node* ref = e->refs; ref != nullptr; ref = ref->next)
                 labels.insert(labels.begin(), ref->title);
-            } while (ref != e->refs);
             std::string line = std::string(e->key) + ":";
             for (std::size_t i = 0; i < labels.size(); i++)
                 line += (i > 0 ? "," : "") + labels[i];
@@ -263,7 +260,7 @@ std::vector<std::string> reference_sort(const std::vector<std::string>& keys)
 }  // namespace
 
 TEST(SortEntries, RandomKeysAgainstAStableSort) {
-    // Around a block of 4096 entries sorted at once, and many blocks.
+    // From one entry to thousands of runs that merge level after level.
     for (const std::size_t count : {1u, 63u, 200u, 4095u, 4096u, 4097u, 20000u}) {
         const std::vector<std::string> keys = random_keys(count, static_cast<unsigned>(count));
         EXPECT_EQ(sorted(keys), reference_sort(keys)) << count;

@@ -12,7 +12,8 @@
 namespace {
 
 // Output through a buffer of its own: a merged index is millions of short pieces, and a
-// stdio call for each makes the writing take 2.2x as long on the benchmark.
+// stdio call for each makes the writing take 2.2x as long, the whole program 1.3x
+// (1.18x to 1.41x over four runs) on the 200 x 5000 entry benchmark.
 class index_writer {
 public:
     void start(std::FILE* out)
@@ -60,8 +61,7 @@ private:
     static_assert(1 << 16 > chunk_size);  // see put
 };
 
-// Static: far too large for a stack that may not be able to grow.
-index_writer out;
+index_writer out;  // the merged index on its way out; static, being too large for a stack
 
 void write_key(const char* key)
 {
@@ -85,12 +85,12 @@ void write_key(const char* key)
     }
 }
 
-constexpr std::size_t walks_at_once = 32;
+constexpr std::size_t walks_at_once = 32;  // reference lists reversed side by side
 
-// Turn the reference rings of up to walks_at_once entries from entry on into lists
-// oldest first, ending in null, and return the entry after them.  Each walk is a
-// chain of cache misses; stepping through several chains in turn overlaps them (one
-// chain at a time, the writing takes 3.0x as long on the benchmark).
+// Turn the reference lists of up to walks_at_once entries from entry on oldest first,
+// and return the entry after them.  Each walk is a chain of cache misses; stepping
+// through several chains in turn overlaps them: one chain at a time, the writing takes
+// 3.0x as long, the whole program 1.33x on the 200 x 5000 entry benchmark.
 node* reverse_references(node* entry, const node& head)
 {
     std::array<node*, walks_at_once> entries;
@@ -99,7 +99,7 @@ node* reverse_references(node* entry, const node& head)
     std::size_t count = 0;
     for (; count < walks_at_once && entry != &head; count++, entry = entry->next) {
         entries[count] = entry;
-        rest[count] = entry->refs->next;  // the newest
+        rest[count] = entry->refs;
     }
     for (bool walking = true; walking;) {
         walking = false;
@@ -108,11 +108,7 @@ node* reverse_references(node* entry, const node& head)
             if (ref == nullptr)
                 continue;
             walking = true;
-            rest[i] = ref == entries[i]->refs ? nullptr : ref->next;
-            // Fetch the texts to print while walking: the writing takes 1.37x as long
-            // without it on the benchmark.
-            __builtin_prefetch(ref->title);
-            __builtin_prefetch(ref->text);
+            rest[i] = ref->next;
             ref->next = reversed[i];
             reversed[i] = ref;
         }
