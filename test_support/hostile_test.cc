@@ -278,9 +278,8 @@ program_runs hexfont_runs()
         hundred_converted += pair + std::string(i % 30 == 29 || i == 99 ? "\n" : "");
     }
     hundred += "\x80\x03";
-    program_runs p = {
-        HEXFONT_BIN, {"DIRSEEK_TRACE="}, {{"f.pfb", font}, {"\xe9\xff.pfb", font}, {"full.pfb", hundred}},
-        {}};
+    program_runs p = {HEXFONT_BIN, {"DIRSEEK_TRACE="},
+        {{"f.pfb", font}, {"\xe9\xff.pfb", font}, {"full.pfb", hundred}}, {}};
     p.runs.push_back({.kind = "the font from a FIFO", .argv = {"hexfont", "in.pfb", "out.pfa"},
         .fifos = {{"in.pfb", font}}, .made = {{"out.pfa", converted}}});
     p.runs.push_back({.kind = "odd bytes in a name", .argv = {"hexfont", "\xe9\xff.pfb"},
@@ -298,8 +297,8 @@ program_runs hexfont_runs()
         .made = {{"o.pfa", converted}}};
     options.argv.insert(options.argv.end(), {"-" + std::string(100000, 'v'), "f.pfb", "o.pfa"});
     p.runs.push_back(options);
-    p.runs.push_back({.kind = "the font to a full device", .argv = {"hexfont", "full.pfb",
-        "/dev/full"}, .status = 1,
+    p.runs.push_back({.kind = "the font to a full device",
+        .argv = {"hexfont", "full.pfb", "/dev/full"}, .status = 1,
         .err = "hexfont: /dev/full: write error: No space left on device\n"});
     // The trace fails, yet the font is written whole.
     p.runs.push_back({.kind = "the trace to a full device", .argv = {"hexfont", "-v", "full.pfb"},
