@@ -259,19 +259,6 @@ TEST_F(HexfontCli, FilesThatCannotBeOpened) {
     expect_failure({"d.pfb"}, "d.pfb: read error: Is a directory.\n");
 }
 
-TEST_F(HexfontCli, FailedWritesAreErrors) {
-    dir.write("f.pfb", segment(2, octets(100)) + end_segment);
-    expect_failure({"f.pfb", "/dev/full"},
-                   "hexfont: /dev/full: write error: No space left on device\n");
-
-    run_options to_full;
-    to_full.out_path = "/dev/full";
-    const run_result r = hexfont({"-v", "f.pfb"}, to_full);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "hexfont: write error: No space left on device\n");
-    EXPECT_EQ(read_file(dir.file("f.pfa")).size(), 200u + 3 + 1);  // the font is still whole
-}
-
 TEST_F(HexfontCli, FilesGoThroughThePathSearchLibrary) {
     dir.write("f.pfb", segment(1, "a") + end_segment);
     run_options traced;

@@ -1,5 +1,5 @@
 // The three programs: header, the edge cases byte for byte, input in pieces and across
-// blocks, and failed reads and writes.
+// blocks, and failed reads.
 #include "edge_cases.h"
 #include "run_program.h"
 
@@ -134,23 +134,4 @@ TEST(IdeoentCli, FailedReadIsReportedAfterWhatWasRead) {
         EXPECT_EQ(r.out, b.header);
         EXPECT_EQ(r.err, std::string(b.name) + ": read error: Is a directory\n");
     }
-}
-
-TEST(IdeoentCli, FailedWriteIsReportedAndEndsTheRun) {
-    run_options o;
-    o.out_path = "/dev/full";
-    o.in = "&C1-4e2d;";
-    const run_result r = run_program(IDEOENTB5_BIN, {"ideoentb5"}, o);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "ideoentb5: write error: No space left on device\n");
-
-    // Endless input: the program must stop at the failed write, not read on.
-    if (access("/usr/bin/timeout", X_OK) != 0)
-        GTEST_SKIP() << "no timeout(1)";
-    o.in_path = "/dev/zero";
-    const run_result endless =
-        run_program("/usr/bin/timeout", {"timeout", "20", IDEOENT_BIN}, o);
-    EXPECT_EQ(endless.status, 1);
-    EXPECT_EQ(endless.err, "ideoent: write error: No space left on device\n");
 }

@@ -258,15 +258,6 @@ TEST(InkscanCli, RowTooLargeForMemory) {
 }
 #endif
 
-TEST(InkscanCli, FailedWriteIsReported) {
-    run_options o;
-    o.in = pbm(16, 8, block);
-    o.out_path = "/dev/full";
-    const run_result r = run_program(INKSCAN_BIN, {"inkscan"}, o);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "inkscan: write error: No space left on device\n");
-}
-
 namespace {
 
 // A page of 288 x 216 points with a black rectangle from (36, 24) to (216, 168) and a red

@@ -173,13 +173,3 @@ TEST_F(IxmergeCli, BytesFrom128Up) {
            "\\I{\x80}\\unskip, {\\sc \xe9t\xe9}~1\n\\unskip, {\\sc \xe9t\xe9}~3.\n"
            "\\I{\x80~}\\unskip, {\\sc \xe9t\xe9}~4.\n");
 }
-
-TEST_F(IxmergeCli, FailedWriteIsReported) {
-    document("a", "\\def\\title{A}\n", "\\I\\\\{x}, 1.\n");
-    run_options options;
-    options.cwd = dir.path();
-    options.out_path = "/dev/full";
-    const run_result r = run_program(IXMERGE_BIN, {"ixmerge", "a.tex"}, options);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ixmerge: write error: No space left on device\n");
-}

@@ -1,4 +1,4 @@
-// minidex as a filter: groups, page markers, every message with its status, limits, I/O errors.
+// minidex as a filter: groups, page markers, every message with its status, limits, read errors.
 #include "run_program.h"
 
 #include <algorithm>
@@ -175,20 +175,6 @@ TEST(MinidexCli, NulBytesPassThrough) {
     const run_result r = minidex("!\0\n+ b \\\\{a\0}\0x\n+ a\0 \\\\{a}\n"s);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "a\0 \\\\{a}\nb \\\\{a\0}\0x\n\\donewithpage\0\n"s);
-}
-
-TEST(MinidexCli, FailedWriteIsReported) {
-    run_options o;
-    o.in = "!1\n+ a \\\\{k}\n";
-    o.out_path = "/dev/full";
-    const run_result r = run_program(MINIDEX_BIN, {"minidex"}, o);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "minidex: write error: No space left on device\n");
-    // A fault keeps its own status.
-    o.in += "x\n";
-    const run_result fault = run_program(MINIDEX_BIN, {"minidex"}, o);
-    EXPECT_EQ(fault.status, 255);
-    EXPECT_EQ(fault.err, "missing '!'!\nx\nminidex: write error: No space left on device\n");
 }
 
 TEST(MinidexCli, FailedReadIsNotTheEndOfInput) {

@@ -120,12 +120,3 @@ TEST_F(PermcalcCli, ModeErrorsComeBeforeTheFileAndUseTheInvokedName) {
     EXPECT_EQ(run_program(PERMCALC_BIN, {"/bin/pc", "u+x", ""}).err,
               "/bin/pc: No such file or directory\n");
 }
-
-TEST_F(PermcalcCli, FailedWriteIsReported) {
-    const std::string f = file_with_mode("f", 0644);
-    run_options o;
-    o.out_path = "/dev/full";
-    const run_result r = run_program(PERMCALC_BIN, {"permcalc", "=", f}, o);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "permcalc: write error: No space left on device\n");
-}

@@ -76,11 +76,3 @@ TEST(StepscaleCli, InvalidOptions) {
     expect_failure({"-rx"}, "stepscale: x invalid option\n");
     expect_failure({"-\xe9"}, "stepscale: \xe9 invalid option\n");
 }
-
-TEST(StepscaleCli, FailedWriteIsReported) {
-    run_options o;
-    o.out_path = "/dev/full";
-    const run_result r = run_program(STEPSCALE_BIN, {"stepscale", "1"}, o);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "stepscale: write error: No space left on device\n");
-}

@@ -5,6 +5,7 @@
 #include "hostile_fixture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@ struct run {
     std::vector<std::string> argv;  // argv[0] included
     std::string path = {};          // if set: run this instead (a shell that limits it)
     std::string in = {};            // standard input
+    std::string in_path = {};       // if set: standard input opened on this path instead
     bool in_fifo = false;           // standard input through a FIFO
     std::vector<fifo> fifos = {};   // made in the folder for this run alone
     std::string out_path = {};      // if set: standard output goes there
@@ -56,7 +58,11 @@ program_runs ixmerge_runs()
 {
     const std::string opening = "\\input ixmergemac\n";
     const std::string closing = "\\fin\n";
-    program_runs p = {IXMERGE_BIN, {}, {{"e.tex", ""}, {"e.idx", ""}}, {}};
+    program_runs p = {IXMERGE_BIN, {},
+        {{"e.tex", ""}, {"e.idx", ""},
+         {"a.tex", "\\input manmac\n\\def\\title{A}\n\\beginchapter\n"},
+         {"a.idx", "\\I\\\\{x}, 1.\n"}},
+        {}};
     p.runs.push_back({.kind = "FIFOs and empty files",
         .argv = {"ixmerge", "f.tex", "e.tex", "g.tex"},
         .fifos = {{"f.tex", "\\def\\title{F}\n"}, {"f.idx", "\\I\\\\{q}, 1.\n"}, {"g.tex", ""}},
@@ -87,6 +93,9 @@ program_runs ixmerge_runs()
     many.out += closing;
     many.err = "ixmerge: Couldn't open file " + many.argv[4] + " for reading!\n";
     p.runs.push_back(many);
+    p.runs.push_back({.kind = "the index to a full device", .argv = {"ixmerge", "a.tex"},
+        .out_path = "/dev/full", .status = 1,
+        .err = "ixmerge: write error: No space left on device\n"});
     return p;
 }
 
@@ -119,6 +128,13 @@ program_runs minidex_runs()
         many.out += written;
     }
     p.runs.push_back(many);
+    p.runs.push_back({.kind = "a group to a full device", .argv = {"minidex"},
+        .in = "!1\n+ a \\\\{k}\n", .out_path = "/dev/full", .status = 1,
+        .err = "minidex: write error: No space left on device\n"});
+    // A fault keeps its own status, and the failed write is still reported.
+    p.runs.push_back({.kind = "a fault with a full device", .argv = {"minidex"},
+        .in = "!1\n+ a \\\\{k}\nx\n", .out_path = "/dev/full", .status = 255,
+        .err = "missing '!'!\nx\nminidex: write error: No space left on device\n"});
     return p;
 }
 
@@ -156,6 +172,12 @@ program_runs inkscan_runs()
         p.runs.push_back({.kind = "help or version to a full device", .argv = {"inkscan", option},
             .out_path = "/dev/full", .status = 1,
             .err = "inkscan: write error: No space left on device\n"});
+    // 16 x 8 with ink in columns 3 to 10 of rows 2 to 5.
+    const std::string block = "P4\n16 8\n" + std::string(4, '\0') +
+                              "\x1f\xe0\x1f\xe0\x1f\xe0\x1f\xe0" + std::string(4, '\0');
+    p.runs.push_back({.kind = "a box to a full device", .argv = {"inkscan"}, .in = block,
+        .out_path = "/dev/full", .status = 1,
+        .err = "inkscan: write error: No space left on device\n"});
     return p;
 }
 
@@ -174,6 +196,14 @@ program_runs ideoent_runs(const char* path, const std::string& name)
     p.runs.push_back({.kind = "the header alone to a full device", .argv = {name},
         .out_path = "/dev/full", .status = 1,
         .err = name + ": write error: No space left on device\n"});
+    p.runs.push_back({.kind = "an entity to a full device", .argv = {name}, .in = "&C1-4e2d;",
+        .out_path = "/dev/full", .status = 1,
+        .err = name + ": write error: No space left on device\n"});
+    // Endless input: the program must stop at the failed write, not read on.
+    p.runs.push_back({.kind = "endless input to a full device",
+        .argv = {"sh", "-c", "ulimit -t 20 && exec \"$0\"", path}, .path = "/bin/sh",
+        .in_path = "/dev/zero", .out_path = "/dev/full", .status = 1,
+        .err = name + ": write error: No space left on device\n"});
     return p;
 }
 
@@ -190,7 +220,24 @@ program_runs transdump_runs()
     const std::string long_path =
         "DIRSEEK_PATH=" + std::string(40000, ':') + std::string(50000, 'x') + ":tables";
     const std::string names(100000, 'n');
-    program_runs p = {TRANSDUMP_BIN, {}, {{"tables/\xe9t\xe9.ctp", header_only}}, {}};
+    const auto words = [](const std::vector<std::uint32_t>& list) {
+        std::string s;
+        for (const std::uint32_t w : list) {
+            for (const int shift : {24, 16, 8, 0})
+                s += static_cast<char>(w >> shift & 0xff);
+        }
+        return s;
+    };
+    // Three tables, two states, every opcode; and one table of 20000 entries, whole and cut.
+    const std::string small = words({20, 0x41, 0x42, 3, 5, 2, 5, 2, 0, 1, 5, 300, 0x7fffffff, 3,
+        2, 0x41, 0x2400001f, 0x2100007e, 0x0100007f, 0x7f000020});
+    std::vector<std::uint32_t> big_words = {20008, 0x41, 0x42, 1, 3, 0, 3, 20000};
+    big_words.resize(big_words.size() + 20000, 7);
+    const std::string big = words(big_words);
+    program_runs p = {TRANSDUMP_BIN, {},
+        {{"tables/\xe9t\xe9.ctp", header_only}, {"small.ctp", small}, {"big.ctp", big},
+         {"cut.ctp", big.substr(0, 5000)}},
+        {}};
     p.runs.push_back({.kind = "odd bytes in a name, a search path of 90 KB",
         .argv = {"transdump", "\xe9t\xe9"}, .env = {long_path}, .out = header_dump});
     p.runs.push_back({.kind = "odd bytes in a name not found", .argv = {"transdump", "\xff\xfe"},
@@ -206,6 +253,14 @@ program_runs transdump_runs()
     p.runs.push_back({.kind = "an empty FIFO", .argv = {"transdump", "empty.ctp"},
         .fifos = {{"empty.ctp", ""}}, .status = 1,
         .err = "transdump: fatal: Unexpected end of file.\n"});
+    for (const char* table : {"small.ctp", "big.ctp"})
+        p.runs.push_back({.kind = "a dump to a full device", .argv = {"/bin/td", table},
+            .out_path = "/dev/full", .status = 1,
+            .err = "td: write error: No space left on device\n"});
+    // The read failure still comes out, before the write error.
+    p.runs.push_back({.kind = "a cut table to a full device", .argv = {"/bin/td", "cut.ctp"},
+        .out_path = "/dev/full", .status = 1,
+        .err = "td: fatal: Unexpected end of file.\ntd: write error: No space left on device\n"});
     return p;
 }
 
@@ -214,8 +269,17 @@ program_runs hexfont_runs()
     // A text segment "a\r", a binary one of 01 fe, the end; and its hexadecimal form.
     const std::string font("\x80\x01\x02\0\0\0a\r\x80\x02\x02\0\0\0\x01\xfe\x80\x03", 18);
     const std::string converted = "a\n01fe\n";
-    program_runs p = {
-        HEXFONT_BIN, {"DIRSEEK_TRACE="}, {{"f.pfb", font}, {"\xe9\xff.pfb", font}}, {}};
+    // One binary segment of the octets 0 to 99, and its hexadecimal form: 60 digits a line.
+    std::string hundred("\x80\x02\x64\0\0\0", 6), hundred_converted;
+    for (int i = 0; i < 100; i++) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", i);
+        hundred += static_cast<char>(i);
+        hundred_converted += pair + std::string(i % 30 == 29 || i == 99 ? "\n" : "");
+    }
+    hundred += "\x80\x03";
+    program_runs p = {HEXFONT_BIN, {"DIRSEEK_TRACE="},
+        {{"f.pfb", font}, {"\xe9\xff.pfb", font}, {"full.pfb", hundred}}, {}};
     p.runs.push_back({.kind = "the font from a FIFO", .argv = {"hexfont", "in.pfb", "out.pfa"},
         .fifos = {{"in.pfb", font}}, .made = {{"out.pfa", converted}}});
     p.runs.push_back({.kind = "odd bytes in a name", .argv = {"hexfont", "\xe9\xff.pfb"},
@@ -233,6 +297,14 @@ program_runs hexfont_runs()
         .made = {{"o.pfa", converted}}};
     options.argv.insert(options.argv.end(), {"-" + std::string(100000, 'v'), "f.pfb", "o.pfa"});
     p.runs.push_back(options);
+    p.runs.push_back({.kind = "the font to a full device",
+        .argv = {"hexfont", "full.pfb", "/dev/full"}, .status = 1,
+        .err = "hexfont: /dev/full: write error: No space left on device\n"});
+    // The trace fails, yet the font is written whole.
+    p.runs.push_back({.kind = "the trace to a full device", .argv = {"hexfont", "-v", "full.pfb"},
+        .out_path = "/dev/full", .status = 1,
+        .err = "hexfont: write error: No space left on device\n",
+        .made = {{"full.pfa", hundred_converted}}});
     return p;
 }
 
@@ -249,6 +321,9 @@ program_runs stepscale_runs()
     p.runs.push_back(many);
     p.runs.push_back({.kind = "an option group of 100 KB",
         .argv = {"stepscale", "-" + std::string(100000, 'r'), "360"}, .out = "1\n"});
+    p.runs.push_back({.kind = "a size to a full device", .argv = {"stepscale", "1"},
+        .out_path = "/dev/full", .status = 1,
+        .err = "stepscale: write error: No space left on device\n"});
     return p;
 }
 
@@ -259,7 +334,8 @@ program_runs permcalc_runs()
     for (int i = 0; i < 25000; i++)
         clauses += "u+x,";
     program_runs p = {
-        PERMCALC_BIN, {}, {{f, "a reading would change its access time\n", 0640}}, {}};
+        PERMCALC_BIN, {}, {{f, "a reading would change its access time\n", 0640}, {"f", "", 0644}},
+        {}};
     p.runs.push_back({.kind = "a mode of 100 KB",
         .argv = {"permcalc", "g+" + std::string(100000, 'w'), f}, .out = "660\n"});
     p.runs.push_back({.kind = "25000 clauses", .argv = {"permcalc", clauses + "o+w", f},
@@ -278,6 +354,9 @@ program_runs permcalc_runs()
                "Try `permcalc --help' for more information.\n"});
     p.runs.push_back({.kind = "argv[0] of 100 KB", .argv = {huge, "u+", f + "x"}, .status = 1,
         .err = huge + ": " + f + "x: No such file or directory\n"});
+    p.runs.push_back({.kind = "a mode to a full device", .argv = {"permcalc", "=", "f"},
+        .out_path = "/dev/full", .status = 1,
+        .err = "permcalc: write error: No space left on device\n"});
     return p;
 }
 
@@ -335,6 +414,7 @@ TEST_P(HostileInput, EveryRunGivesItsOutputAndLeavesTheFilesAlone) {
             o.in_path = dir.file("standard-input");
         } else {
             o.in = r.in;
+            o.in_path = r.in_path;
         }
         std::vector<std::unique_ptr<fifo_peer>> peers;
         for (const fifo& f : fifos)

@@ -1,4 +1,4 @@
-// transdump as a program: the dump, every message, file lookup, limits and write errors.
+// transdump as a program: the dump, every message, file lookup, limits and read errors.
 #include "printed.h"
 #include "run_program.h"
 
@@ -445,28 +445,4 @@ TEST_F(TransdumpCli, FailedReadIsReportedAsSuch) {
     const run_result r = run_program(TRANSDUMP_BIN, {"./td", "/proc/self/mem"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "td: fatal: Cannot read /proc/self/mem: Input/output error.\n");
-}
-
-TEST_F(TransdumpCli, FailedWriteIsReported) {
-    table_file big;
-    big.tables.push_back(std::vector<std::uint32_t>(20000, 7));
-    const std::string bytes = big.bytes();
-    run_options full;
-    full.out_path = "/dev/full";
-    const struct {
-        std::string bytes;
-        const char* err;
-    } cases[] = {
-        {small.bytes(), "td: write error: No space left on device\n"},
-        {bytes, "td: write error: No space left on device\n"},
-        // The read failure still comes out, before the write error.
-        {bytes.substr(0, 5000),
-         "td: fatal: Unexpected end of file.\ntd: write error: No space left on device\n"},
-    };
-    for (const auto& c : cases) {
-        const run_result r =
-            run_program(TRANSDUMP_BIN, {"/bin/td", dir.write("t.ctp", c.bytes)}, full);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.err);
-    }
 }
