@@ -29,6 +29,13 @@ double plain_nan(double x)
 
 }  // namespace
 
+float single_precision(double x)
+{
+    // A store to memory must round; a register may keep the extra bits.
+    volatile float stored = static_cast<float>(x);
+    return stored;
+}
+
 result_text step_to_size(float step, float base_resolution)
 {
     result_text text;
@@ -51,8 +58,10 @@ result_text size_to_step(float size, float base_resolution)
                                         decimal_factor
                                   : -std::floor(rounding_offset - t * decimal_factor) /
                                         decimal_factor;
-    const float step = static_cast<float>(rounded);
-    const float tenths = tenths_per_step * step;  // single precision, as the test wants
+    const float step = single_precision(rounded);
+    // The product of a float and 10 is exact in a double; rounded once, it is the
+    // single-precision product the test wants, on an x87 unit too.
+    const float tenths = single_precision(double{tenths_per_step} * step);
     // A size or resolution of 0 or less gives an infinite or undefined step: print it
     // as "%f" does rather than convert it to an int.
     if (truncates_to_int(tenths) && static_cast<int>(tenths) % 10 == 0)

@@ -13,7 +13,7 @@ bool reverse_mode = false;    // -r: the values are sizes, print steps
 
 float number(const char* text)
 {
-    return static_cast<float>(std::strtod(text, nullptr));
+    return single_precision(std::strtod(text, nullptr));
 }
 
 [[noreturn]] void invalid_option(char c)

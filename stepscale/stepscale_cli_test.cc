@@ -37,6 +37,9 @@ TEST(StepscaleCli, ResultsShareOneLine) {
     expect_output({"-R600", "0"}, "600\n");
     expect_output({"-r", "360", "329", "250"}, "1 0.500000 -1\n");
     expect_output({"-r", "0.0001"}, "-81.800003\n");
+    // 10 times the float nearest 2.1 is 20.999999..., a whole step when truncated, until it
+    // is rounded to single precision: 21.
+    expect_output({"-r", "-R203.2", "299.02806"}, "2.100000\n");
     expect_output({"abc"}, "300\n");  // not a number: step 0
 }
 
