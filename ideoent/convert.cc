@@ -104,27 +104,31 @@ unsigned char* write_entity(const unsigned char* p, unsigned char* out)
 using bytes16 = unsigned char __attribute__((vector_size(16)));
 using words2 = std::uint64_t __attribute__((vector_size(16)));
 
-// 0xFF in exactly the bytes of v that are at least lo and at most hi.
-bytes16 in_range(bytes16 v, unsigned char lo, unsigned char hi)
+// Vectors pass only by reference here: by value, their calling convention differs between
+// x86 machines with and without SSE, and the compiler warns of it (they are inlined anyway).
+
+// Sets to 0xFF the bytes of marks whose byte in v is at least lo and at most hi.
+void mark_range(bytes16& marks, const bytes16& v, unsigned char lo, unsigned char hi)
 {
     const unsigned char span = static_cast<unsigned char>(hi - lo);
-    return (bytes16)((bytes16)(v - lo) <= span);
+    marks |= (bytes16)((bytes16)(v - lo) <= span);
 }
 
-// 0xFF in exactly the bytes of v that start a form the block path does not copy: lead
-// bytes, and an "&" before "C" or "U" (next holds the bytes after those of v).  Any other
-// "&" fails at the next byte and comes out unchanged, like an ordinary byte: copying it
-// with the block instead of stopping there is 1.25x the whole of ideoent on its 512 MiB
-// benchmark.
-bytes16 form_starts(bytes16 v, bytes16 next, lead_set set)
+// Sets marks to 0xFF in exactly the bytes of v that start a form the block path does not
+// copy: lead bytes, and an "&" before "C" or "U" (next holds the bytes after those of v).
+// Any other "&" fails at the next byte and comes out unchanged, like an ordinary byte:
+// copying it with the block instead of stopping there is 1.25x the whole of ideoent on its
+// 512 MiB benchmark.
+void mark_form_starts(bytes16& marks, const bytes16& v, const bytes16& next, lead_set set)
 {
     const unsigned char ampersand = '&', c = 'C', u = 'U';
-    bytes16 m = (bytes16)(v == ampersand) & ((bytes16)(next == c) | (bytes16)(next == u));
-    if (set == lead_set::shift_jis)
-        m |= in_range(v, 0x81, 0x9F) | in_range(v, 0xE0, 0xEF);
+    marks = (bytes16)(v == ampersand) & ((bytes16)(next == c) | (bytes16)(next == u));
+    if (set == lead_set::shift_jis) {
+        mark_range(marks, v, 0x81, 0x9F);
+        mark_range(marks, v, 0xE0, 0xEF);
+    }
     if (set == lead_set::big5)
-        m |= in_range(v, 0xA1, 0xFE);
-    return m;
+        mark_range(marks, v, 0xA1, 0xFE);
 }
 
 // The index of the first byte in memory order that marks has a bit in.
@@ -150,11 +154,12 @@ position convert_blocks(const unsigned char* in, const unsigned char* end, unsig
                         lead_set set, const lead_table& is_lead)
 {
     while (end - in >= 17) {
-        bytes16 v, next;
+        bytes16 v, next, starts;
         std::memcpy(&v, in, 16);
         std::memcpy(&next, in + 1, 16);
         std::memcpy(o, &v, 16);
-        const words2 m = (words2)form_starts(v, next, set);
+        mark_form_starts(starts, v, next, set);
+        const words2 m = (words2)starts;
         if ((m[0] | m[1]) == 0) {
             in += 16;
             o += 16;
