@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # files from that build into WORK/prefix first (component installs, so that
 # build/install_manifest.txt stays as it was); with PREFIX, use the tree there.
 # -DBUILD=<build dir> | -DPREFIX=<installed prefix>, -DWORK=<scratch dir>
-# -DSOURCE=<consumer folder>
+# -DSOURCE=<consumer folder> [-DCC=<C compiler>]
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(DEFINED BUILD)
@@ -35,16 +35,20 @@ file(WRITE ${WORK}/table.ctp "")
 # A sanitized build's library carries its runtime; the consumers here are plain.
 set(asan ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0)
 
-# The consumer is C: a machine without a C compiler has the test skipped (its
-# SKIP_REGULAR_EXPRESSION), as one without pkg-config has the second half skipped.
-find_program(CC cc)
+# The consumer is C, built with CC if given, else cc: a machine without a C compiler has
+# the test skipped (its SKIP_REGULAR_EXPRESSION), as one without pkg-config has the second
+# half skipped.
+if(NOT CC)
+    find_program(CC cc)
+endif()
 if(NOT CC)
     message("skipped: no C compiler (cc) is installed")
     return()
 endif()
 
 # find_package: the imported target brings the header folder and the library.
-run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/by_cmake -DCMAKE_PREFIX_PATH=${prefix})
+run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/by_cmake -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_C_COMPILER=${CC})
 run(${CMAKE_COMMAND} --build ${WORK}/by_cmake)
 run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} ${asan} ${WORK}/by_cmake/consumer table)
 if(NOT out STREQUAL "consumer: table.ctp\n")

@@ -1,0 +1,8 @@
+# Debian's s390x (64-bit, big-endian) with Debian's cross compiler, run under qemu-user.
+# The tests start the programs as any process would, so the kernel must hand s390x
+# programs to the emulator: qemu-user-binfmt's entry, registered (as .ci/run does).
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR s390x)
+set(KIT_TRIPLET s390x-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-s390x -L /usr/${KIT_TRIPLET})
