@@ -244,6 +244,8 @@ TEST(InkscanCli, WidthsBeyond32BitProducts) {
 #if !defined(__SANITIZE_ADDRESS__)
 // Address space is limited through the shell; the address sanitizer needs far more.
 TEST(InkscanCli, RowTooLargeForMemory) {
+    if (programs_emulated)
+        GTEST_SKIP() << no_address_space_cap;
     const std::string script = "ulimit -v 200000 && exec \"$0\" \"$@\"";
     // 3 x 1,431,655,766 bytes wraps to 2 in 32 bits: a wrapped row would find the red pixel.
     for (const std::string& picture : {std::string("P6\n1431655766 1\n255\n\xff\0\0", 23),

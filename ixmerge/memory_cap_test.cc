@@ -66,6 +66,8 @@ long smallest_cap(long low, long high, Works works)
 }  // namespace
 
 TEST(IxmergeMemoryCap, EveryCapBelowWhatTheIndexNeedsEndsCleanly) {
+    if (programs_emulated)
+        GTEST_SKIP() << no_address_space_cap;
     temp_dir dir;
     const std::vector<std::string> documents = write_documents(dir);
     run_options options;

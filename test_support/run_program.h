@@ -7,6 +7,13 @@
 #include <utility>
 #include <vector>
 
+// Whether the programs run under an emulator, as a cross build's tests run them under
+// qemu-user.  A cap on a program's address space then caps the emulator's, which is far
+// larger: such a test cannot mean anything there, and says so.
+constexpr bool programs_emulated = KIT_EMULATED;
+constexpr const char* no_address_space_cap =
+    "skipped under the emulator: an address-space cap would cap the emulator itself";
+
 struct run_result {
     int status;       // exit status, or 128 + signal number if the program was killed
     std::string out;  // exact bytes of standard output
