@@ -161,7 +161,9 @@ TEST(ReadmeExamples, GiveTheOutputShown)
     temp_dir dir;
     namespace fs = std::filesystem;
     fs::copy(SOURCE_DIR "/examples", dir.path(), fs::copy_options::recursive);
-    fs::create_directory_symlink(BUILD_DIR, dir.file("build"));
+    // KIT_EXAMPLES_BUILD names another "build", as for the installed programs.
+    const char* build = std::getenv("KIT_EXAMPLES_BUILD");
+    fs::create_directory_symlink(build != nullptr ? build : BUILD_DIR, dir.file("build"));
     std::set<std::string> lacking;
     for (const example& e : examples) {
         const std::string tool = missing_tool(e);

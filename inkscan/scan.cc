@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -295,8 +294,9 @@ scan_result scan_stream(std::FILE* in)
     if (size > SIZE_MAX)
         return failed(result, scan_status::no_memory);
     // One byte at least: a zero-size request may come back empty, which is no failure.
-    const std::unique_ptr<unsigned char[]> row(
-        new (std::nothrow) unsigned char[size == 0 ? 1 : static_cast<std::size_t>(size)]);
+    const std::unique_ptr<unsigned char, decltype(&std::free)> row(
+        static_cast<unsigned char*>(std::malloc(size == 0 ? 1 : static_cast<std::size_t>(size))),
+        std::free);
     if (!row)
         return failed(result, scan_status::no_memory);
 

@@ -6,6 +6,14 @@
 
 namespace {
 
+// s from position k on, for a k known to be at most s.size(): substr would check it again
+// and bring in the C++ runtime for its exception.
+std::string_view from(std::string_view s, std::size_t k)
+{
+    s.remove_prefix(k);
+    return s;
+}
+
 // Case mapping of the POSIX locale, whatever the environment says.
 char to_small(char c)
 {
@@ -54,7 +62,7 @@ fault parse_page_line(std::string_view line, page_line& page)
     if (line.empty() || line[0] != '!')
         return fault::missing_page_line;
     // The rest, newline included, may have 11 characters: ten of number and the newline.
-    std::string_view rest = line.substr(1);
+    std::string_view rest = from(line, 1);
     if (rest.size() > page_number_size + 1)
         return fault::page_number_too_long;
     if (!rest.empty() && rest.back() == '\n')
@@ -98,7 +106,7 @@ fault parse_entry_line(std::string_view line, entry& out)
     if (at(markup) == '$') {
         if (at(markup + 1) != '\\')
             return fault::missing_custom_backslash;
-        f = custom_key(line.substr(markup + 2), out, end);
+        f = custom_key(from(line, markup + 2), out, end);
         if (markup + 2 + end == line.size())
             return fault::missing_custom_space;
         if (at(markup + 2 + end + 1) != '$')
@@ -110,7 +118,7 @@ fault parse_entry_line(std::string_view line, entry& out)
             return fault::missing_control_code;
         if (at(markup + 2) != '{')
             return fault::missing_left_brace;
-        f = normal_key(line.substr(markup + 3), out, end);
+        f = normal_key(from(line, markup + 3), out, end);
         if (markup + 3 + end == line.size())
             return fault::missing_right_brace;
     }
