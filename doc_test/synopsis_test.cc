@@ -1,10 +1,12 @@
 // Every option a program accepts, as the program itself shows, is in the SYNOPSIS of its
 // manual page, and no other.
+#include "kit_programs.h"
 #include "run_program.h"
 
 #include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,10 +62,10 @@ TEST(Synopsis, OptionsAreReadFromFlMacros)
 // takes an argument, or that changes the work, show itself.
 struct probed {
     const char* page;  // below the source folder
-    const char* path;
-    const char* name;
     std::vector<std::string> operands;
-    std::string in;  // standard input
+    std::string in;            // standard input
+    const char* path = "";     // from the build's list
+    const char* name = "";
 };
 
 run_result try_option(const probed& p, const temp_dir& dir, const std::string& option)
@@ -127,19 +129,28 @@ std::set<std::string> accepted_options(const probed& p, const std::set<std::stri
 
 TEST(Synopsis, NamesEveryOptionEachProgramAccepts)
 {
-    const probed programs[] = {
-        {"ixmerge/ixmerge.1", IXMERGE_BIN, "ixmerge", {}, ""},
-        {"minidex/minidex.1", MINIDEX_BIN, "minidex", {}, "!1\n+ b \\\\{b}\n+ a \\\\{a}\n"},
-        {"inkscan/inkscan.1", INKSCAN_BIN, "inkscan", {}, "P4\n8 1\n\x80"},
-        {"ideoent/ideoent.1", IDEOENT_BIN, "ideoent", {}, "&U-0041;\x82\xa4\xa4"},
-        {"ideoent/ideoent.1", IDEOENTSJ_BIN, "ideoentsj", {}, "&U-0041;\x82\xa4\xa4"},
-        {"ideoent/ideoent.1", IDEOENTB5_BIN, "ideoentb5", {}, "&U-0041;\x82\xa4\xa4"},
-        {"transdump/transdump.1", TRANSDUMP_BIN, "transdump", {}, ""},
-        {"hexfont/hexfont.1", HEXFONT_BIN, "hexfont", {"nope.pfb"}, ""},
-        {"stepscale/stepscale.1", STEPSCALE_BIN, "stepscale", {"1"}, ""},
-        {"permcalc/permcalc.1", PERMCALC_BIN, "permcalc", {}, ""},
+    // How each program is probed: one the build has and this table lacks fails.
+    const std::map<std::string, probed> probes = {
+        {"ixmerge", {"ixmerge/ixmerge.1", {}, ""}},
+        {"minidex", {"minidex/minidex.1", {}, "!1\n+ b \\\\{b}\n+ a \\\\{a}\n"}},
+        {"inkscan", {"inkscan/inkscan.1", {}, "P4\n8 1\n\x80"}},
+        {"ideoent", {"ideoent/ideoent.1", {}, "&U-0041;\x82\xa4\xa4"}},
+        {"ideoentsj", {"ideoent/ideoent.1", {}, "&U-0041;\x82\xa4\xa4"}},
+        {"ideoentb5", {"ideoent/ideoent.1", {}, "&U-0041;\x82\xa4\xa4"}},
+        {"transdump", {"transdump/transdump.1", {}, ""}},
+        {"hexfont", {"hexfont/hexfont.1", {"nope.pfb"}, ""}},
+        {"stepscale", {"stepscale/stepscale.1", {"1"}, ""}},
+        {"permcalc", {"permcalc/permcalc.1", {}, ""}},
     };
-    for (const probed& p : programs) {
+    for (const kit_program& program : kit_programs) {
+        const auto found = probes.find(program.name);
+        if (found == probes.end()) {
+            ADD_FAILURE() << program.name << ": no probe";
+            continue;
+        }
+        probed p = found->second;
+        p.path = program.path;
+        p.name = program.name;
         const std::set<std::string> page =
             synopsis_options(read_file(std::string(SOURCE_DIR "/") + p.page));
         EXPECT_EQ(accepted_options(p, page), page) << p.name;
