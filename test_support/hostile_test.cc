@@ -2,6 +2,7 @@
 // the thousand, arguments of 100 KB, odd bytes, standard output on a full device.  One table
 // of runs, a program's runs in a folder of their own whose files must stay as they were.
 #include "fifo_peer.h"
+#include "forms.h"
 #include "hostile_fixture.h"
 
 #include <algorithm>
@@ -220,14 +221,6 @@ program_runs transdump_runs()
                                            std::string(50000, 'x') + ":tables"}};
     const run_options no_path = {.env = {"DIRSEEK_PATH="}};
     const std::string names(100000, 'n');
-    const auto words = [](const std::vector<std::uint32_t>& list) {
-        std::string s;
-        for (const std::uint32_t w : list) {
-            for (const int shift : {24, 16, 8, 0})
-                s += static_cast<char>(w >> shift & 0xff);
-        }
-        return s;
-    };
     // Three tables, two states, every opcode; and one table of 20000 entries, whole and cut.
     const std::string small = words({20, 0x41, 0x42, 3, 5, 2, 5, 2, 0, 1, 5, 300, 0x7fffffff, 3,
         2, 0x41, 0x2400001f, 0x2100007e, 0x0100007f, 0x7f000020});
@@ -267,17 +260,14 @@ program_runs transdump_runs()
 program_runs hexfont_runs()
 {
     // A text segment "a\r", a binary one of 01 fe, the end; and its hexadecimal form.
-    const std::string font("\x80\x01\x02\0\0\0a\r\x80\x02\x02\0\0\0\x01\xfe\x80\x03", 18);
+    const std::string font = segment(1, "a\r") + segment(2, "\x01\xfe") + font_end;
     const std::string converted = "a\n01fe\n";
     // One binary segment of the octets 0 to 99, and its hexadecimal form: 60 digits a line.
-    std::string hundred("\x80\x02\x64\0\0\0", 6), hundred_converted;
-    for (int i = 0; i < 100; i++) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", i);
-        hundred += static_cast<char>(i);
-        hundred_converted += pair + std::string(i % 30 == 29 || i == 99 ? "\n" : "");
-    }
-    hundred += "\x80\x03";
+    std::string octets;
+    for (int i = 0; i < 100; i++)
+        octets += static_cast<char>(i);
+    const std::string hundred = segment(2, octets) + font_end;
+    const std::string hundred_converted = hex_lines(octets) + "\n";
     program_runs p = {HEXFONT_BIN, {"DIRSEEK_TRACE="},
         {{"f.pfb", font}, {"\xe9\xff.pfb", font}, {"full.pfb", hundred}}, {}};
     p.runs.push_back({.kind = "the font from a FIFO", .argv = {"hexfont", "in.pfb", "out.pfa"},
