@@ -129,38 +129,24 @@ table_header dump_header(word_reader& reader)
     return header;
 }
 
-// The length of every table, then their entries, each part closed by an empty line.
-// Nothing at all when there are no tables.
-void dump_tables(word_reader& reader, std::int32_t tables)
+// One part of the dump, the tables or the states: the length of each of count items into
+// lengths, a line each, an empty line, then the words of every item, a line each.  Nothing
+// at all when count is 0.
+void dump_part(word_reader& reader, std::int32_t count,
+               std::array<std::int32_t, max_count>& lengths,
+               char* (*length_line)(char*, int, std::int32_t),
+               char* (*word_line)(char*, int, std::int32_t, std::int32_t))
 {
-    if (tables <= 0)
+    if (count <= 0)
         return;
-    for (int t = 0; t < tables; t++) {
-        table_lengths[t] = read_word(reader);
-        line_done(format_table_length(line_space(), t, table_lengths[t]));
+    for (int k = 0; k < count; k++) {
+        lengths[k] = read_word(reader);
+        line_done(length_line(line_space(), k, lengths[k]));
     }
     blank_line();
-    for (int t = 0; t < tables; t++) {
-        for (std::int32_t j = 0; j < table_lengths[t]; j++)
-            line_done(format_table_entry(line_space(), t, j, read_word(reader)));
-    }
-    blank_line();
-}
-
-// The length of every state, an empty line, then their instructions.  Nothing at all when
-// there are no states.
-void dump_states(word_reader& reader, std::int32_t states)
-{
-    if (states <= 0)
-        return;
-    for (int s = 0; s < states; s++) {
-        state_lengths[s] = read_word(reader);
-        line_done(format_state_length(line_space(), s, state_lengths[s]));
-    }
-    blank_line();
-    for (int s = 0; s < states; s++) {
-        for (std::int32_t i = 0; i < state_lengths[s]; i++)
-            line_done(format_instruction(line_space(), s, i, read_word(reader)));
+    for (int k = 0; k < count; k++) {
+        for (std::int32_t j = 0; j < lengths[k]; j++)
+            line_done(word_line(line_space(), k, j, read_word(reader)));
     }
 }
 
@@ -172,8 +158,10 @@ void dump_translation_table(word_reader& reader)
         fatal("Too many tables");
     if (header.states >= max_count)
         fatal("Too many states");
-    dump_tables(reader, header.tables);
-    dump_states(reader, header.states);
+    dump_part(reader, header.tables, table_lengths, format_table_length, format_table_entry);
+    if (header.tables > 0)
+        blank_line();  // closes the tables; the states end without one
+    dump_part(reader, header.states, state_lengths, format_state_length, format_instruction);
     if (const int error = flush_lines())
         exit_write_error(error);
 
