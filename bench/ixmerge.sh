@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ixmerge against LC_ALL=C sort over the same entry lines: 200 documents of 5000 entries
-# from a shared vocabulary, then input already in order at three sizes (one pass each,
-# so the time should grow linearly).
+# from a shared vocabulary (targets: at most 1.9x sort and 1.5x sort --parallel=1), then
+# input already in order at three sizes (one pass each, so the time should grow linearly).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=$(realpath "${BIN:-build/bin}")

@@ -79,7 +79,10 @@ bool tracing()
     return t != nullptr && *t != '\0';
 }
 
-// Names of the streams opened with tracing, so that closing can name them too.
+// Names of the streams opened with tracing, so that closing can name them too.  At most 64
+// such streams open at once are remembered (the kit's programs hold two): a stream opened
+// past that, with tracing off, or whose name could not be copied, has its closing traced
+// as "fclose(?)".
 struct traced_stream {
     FILE* stream;
     char* name;
@@ -97,17 +100,16 @@ void remember(FILE* stream, const char* name)
     }
 }
 
-const char* forget(FILE* stream, char** owned)
+// The name remembered for stream, handed over to the caller to free, or null.
+char* forget(FILE* stream)
 {
     for (traced_stream& t : traced_streams) {
         if (t.stream == stream && stream != nullptr) {
             t.stream = nullptr;
-            *owned = t.name;
             return t.name;
         }
     }
-    *owned = nullptr;
-    return "?";
+    return nullptr;
 }
 
 void trace_outcome(bool ok, int error)
@@ -180,15 +182,14 @@ FILE* dsk_fopen_trace(const char* name, const char* mode)
 
 int dsk_fclose_trace(FILE* stream)
 {
-    char* owned = nullptr;
-    const char* name = forget(stream, &owned);
+    char* name = forget(stream);
     const int result = std::fclose(stream);
     const int error = errno;
     if (tracing()) {
-        std::fprintf(stderr, "dirseek: fclose(%s)", name);
+        std::fprintf(stderr, "dirseek: fclose(%s)", name != nullptr ? name : "?");
         trace_outcome(result == 0, error);
     }
-    std::free(owned);
+    std::free(name);
     errno = error;
     return result;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -108,5 +109,22 @@ TEST(Dirseek, TracedOpenAndCloseWriteOneLineEachOnlyWhenAsked) {
               "dirseek: fopen(" + name + ", rb) => ok\n" + "dirseek: fclose(" + name +
                   ") => ok\n" + "dirseek: fopen(" + dir.file("none") +
                   ", rb) => failed: No such file or directory\n");
+
+    // 64 streams open at once are named when closed, a 65th is not; closing frees a place.
+    std::vector<FILE*> streams;
+    for (int i = 0; i < 65; i++)
+        streams.push_back(dsk_fopen_trace(name.c_str(), "rb"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dsk_fclose_trace(streams[64]), 0);
+    EXPECT_EQ(dsk_fclose_trace(streams[0]), 0);
+    streams[0] = dsk_fopen_trace(name.c_str(), "rb");
+    for (std::size_t i = 0; i < 64; i++)
+        EXPECT_EQ(dsk_fclose_trace(streams[i]), 0);
+    const std::string closed = "dirseek: fclose(" + name + ") => ok\n";
+    std::string expected = "dirseek: fclose(?) => ok\n" + closed + "dirseek: fopen(" + name +
+                           ", rb) => ok\n";
+    for (int i = 0; i < 64; i++)
+        expected += closed;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
     unsetenv("DIRSEEK_TRACE");
 }

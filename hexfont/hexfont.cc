@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <sys/stat.h>
@@ -70,10 +69,13 @@ std::FILE* open_input()
     return in;
 }
 
-// The message for a conversion that did not end with the end segment; does not return.
-[[noreturn]] void report(const conversion& c)
+// How a conversion ended: nothing for the end segment; for anything else its message and
+// the end of the program.
+void report(const conversion& c)
 {
     switch (c.how) {
+    case outcome::end_segment:
+        return;
     case outcome::not_pfb:
         exit_with_message("%s: not a pfb file.\n", input_name);
     case outcome::unknown_type:
@@ -86,10 +88,7 @@ std::FILE* open_input()
         exit_with_message("%s: read error: %s.\n", input_name, reason(c.value));
     case outcome::write_error:
         exit_with_message("hexfont: %s: write error: %s\n", output_name, reason(c.value));
-    case outcome::end_segment:
-        break;
     }
-    std::exit(1);
 }
 
 }  // namespace
@@ -126,17 +125,19 @@ int main(int argc, char* argv[])
     segment_header first;
     if (const std::optional<conversion> bad = read_header(in, first)) {
         trace_header(first, trace);
-        report(*bad);
+        report(*bad);  // a failure, never the end segment: does not return
     }
     std::FILE* out = dsk_fopen_trace(output_name, "wb");
     if (out == nullptr)
         exit_with_message("Can't open %s\n", output_name);
 
     const conversion c = convert_font(in, out, trace, first);
+    // A failed conversion is reported after the files are closed: the output keeps what was
+    // converted, and a write of it that fails only at the close must be reported too.  A
+    // write error is the exception, reported at once: closing would report it again.
     if (c.how == outcome::write_error)
         report(c);
     const bool written = close_files(in, out);
-    if (c.how != outcome::end_segment)
-        report(c);
+    report(c);
     return written ? 0 : 1;
 }

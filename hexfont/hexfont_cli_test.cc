@@ -1,6 +1,6 @@
 // hexfont as a program: arguments, output names, conversion, damaged fonts, messages.
+#include "forms.h"
 #include "run_program.h"
-#include "test_font.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,23 +12,12 @@ const std::string banner_and_usage =
     "hexfont (fontmill) version 1.8\nUsage: hexfont [-v] pfbfile [pfafile]\n";
 const std::string usage = "Usage: hexfont [-v] pfbfile [pfafile]\n";
 
-
-// count octets 0, 1, 2, ... and their hexadecimal digits, without line feeds.
+// count octets 0, 1, 2, ...
 std::string octets(int count)
 {
     std::string s;
     for (int i = 0; i < count; i++)
         s += static_cast<char>(i);
-    return s;
-}
-std::string digits(int count)
-{
-    std::string s;
-    for (int i = 0; i < count; i++) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", i & 0xff);
-        s += pair;
-    }
     return s;
 }
 
@@ -78,21 +67,21 @@ TEST_F(HexfontCli, InvalidOptionNamesTheCharacter) {
 TEST_F(HexfontCli, ConvertsTextAndBinarySegments) {
     dir.write("font.pfb", segment(1, "%!FontType1\r\ncurrentfile eexec\r") +
                               segment(2, octets(31)) + segment(2, octets(30)) +
-                              segment(2, "") + segment(1, "\rcleartomark\n") + end_segment);
+                              segment(2, "") + segment(1, "\rcleartomark\n") + font_end);
     const run_result r = hexfont({"font.pfb"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read_file(dir.file("font.pfa")),
               "%!FontType1\n\ncurrentfile eexec\n" +        // CR LF gives two line feeds
-                  digits(30) + "\n" + digits(31).substr(60) + "\n" +  // 31: 60 digits, then 2
-                  digits(30) + "\n\n" +                     // 30: full line, then an empty one
+                  hex_lines(octets(31)) + "\n" +            // 31: 60 digits, then 2
+                  hex_lines(octets(30)) + "\n" +            // 30: full line, then an empty one
                   "\n" +                                    // empty segment: one line feed
                   "\ncleartomark\n");
 }
 
 TEST_F(HexfontCli, VerboseTrace) {
-    dir.write("f.pfb", segment(1, "ab") + segment(2, octets(4)) + end_segment);
+    dir.write("f.pfb", segment(1, "ab") + segment(2, octets(4)) + font_end);
     const run_result r = hexfont({"-v", "f.pfb", "out"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
@@ -104,7 +93,7 @@ TEST_F(HexfontCli, VerboseTrace) {
 }
 
 TEST_F(HexfontCli, NameAfterTheInputIsTheOutputWhateverItLooksLike) {
-    dir.write("font.pfb", segment(2, "\xff") + end_segment);
+    dir.write("font.pfb", segment(2, "\xff") + font_end);
     const run_result r = hexfont({"font.pfb", "-v"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");  // verbose mode stays off
@@ -113,7 +102,7 @@ TEST_F(HexfontCli, NameAfterTheInputIsTheOutputWhateverItLooksLike) {
 }
 
 TEST_F(HexfontCli, DerivedOutputNames) {
-    const std::string font = segment(1, "x") + end_segment;
+    const std::string font = segment(1, "x") + font_end;
     ASSERT_EQ(mkdir(dir.file("fonts.d").c_str(), 0755), 0);
     for (const char* name : {"fonts.d/font", "font.old.pfb", "fonts.d/.pfb", "plain."}) {
         dir.write(name, font);
@@ -126,7 +115,7 @@ TEST_F(HexfontCli, DerivedOutputNames) {
 }
 
 TEST_F(HexfontCli, DataAfterTheEndSegmentIsIgnored) {
-    dir.write("f.pfb", segment(1, "a") + end_segment + "\x80\x09 trailing junk");
+    dir.write("f.pfb", segment(1, "a") + font_end + "\x80\x09 trailing junk");
     const run_result r = hexfont({"f.pfb"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -195,7 +184,7 @@ TEST_F(HexfontCli, OutputIsOpenedOnlyAfterAWholeValidFirstHeader) {
     EXPECT_EQ(read_file(dir.file("keep.pfa")), "precious\n");
 
     // A whole valid first header opens the output, whatever follows.
-    dir.write("end.pfb", end_segment);
+    dir.write("end.pfb", font_end);
     EXPECT_EQ(hexfont({"end.pfb", "keep.pfa"}).status, 0);
     EXPECT_EQ(read_file(dir.file("keep.pfa")), "");
     dir.write("cut.pfb", segment(1, "abcde").substr(0, 8));
@@ -207,7 +196,7 @@ TEST_F(HexfontCli, DamagedFontStopsAtTheEndOfInputWithAnError) {
     // Ends inside a binary segment: the octets present, nothing for the missing ones.
     dir.write("short.pfb", segment(1, "a") + segment(2, octets(40)).substr(0, 6 + 33));
     expect_failure({"short.pfb"}, "short.pfb: unexpected end of file.\n");
-    EXPECT_EQ(read_file(dir.file("short.pfa")), "a" + digits(30) + "\n" + digits(33).substr(60));
+    EXPECT_EQ(read_file(dir.file("short.pfa")), "a" + hex_lines(octets(33)));
 
     dir.write("text.pfb", segment(1, "abc\r").substr(0, 6 + 3));
     expect_failure({"text.pfb"}, "text.pfb: unexpected end of file.\n");
@@ -231,7 +220,7 @@ TEST_F(HexfontCli, DamagedFontStopsAtTheEndOfInputWithAnError) {
 }
 
 TEST_F(HexfontCli, NeverWritesOverItsInput) {
-    const std::string font = segment(1, "keep me") + end_segment;
+    const std::string font = segment(1, "keep me") + font_end;
     dir.write("font.pfa", font);
     expect_failure({"font.pfa"}, "hexfont: output file font.pfa would overwrite the input\n");
     dir.write("font.pfb", font);
@@ -252,7 +241,7 @@ TEST_F(HexfontCli, NeverWritesOverItsInput) {
 TEST_F(HexfontCli, FilesThatCannotBeOpened) {
     expect_failure({"missing.pfb"}, "Can't open missing.pfb\n");
     EXPECT_FALSE(exists("missing.pfa"));  // the input is opened first
-    dir.write("f.pfb", end_segment);
+    dir.write("f.pfb", font_end);
     expect_failure({"f.pfb", "no/such/dir.pfa"}, "Can't open no/such/dir.pfa\n");
 
     ASSERT_EQ(mkdir(dir.file("d.pfb").c_str(), 0755), 0);
@@ -260,7 +249,7 @@ TEST_F(HexfontCli, FilesThatCannotBeOpened) {
 }
 
 TEST_F(HexfontCli, FilesGoThroughThePathSearchLibrary) {
-    dir.write("f.pfb", segment(1, "a") + end_segment);
+    dir.write("f.pfb", segment(1, "a") + font_end);
     run_options traced;
     traced.env.push_back("DIRSEEK_TRACE=1");
     run_result r = hexfont({"f.pfb"}, traced);

@@ -1,16 +1,15 @@
 // hexfont against hostile input of its own: FIFOs and directories for its output, megabyte
 // segments.  Its input is never changed.
 #include "fifo_peer.h"
+#include "forms.h"
 #include "hostile_fixture.h"
-#include "test_font.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
 
-const std::string font = segment(1, "a\r") + segment(2, "\x01\xfe") + end_segment;
+const std::string font = segment(1, "a\r") + segment(2, "\x01\xfe") + font_end;
 const std::string converted = "a\n01fe\n";
 
 class HexfontHostile : public hostile_fixture {
@@ -49,15 +48,7 @@ TEST_F(HexfontHostile, MegabyteSegmentsOfEveryOctet) {
         octets += static_cast<char>(i * 7 % 256);
     std::string text = octets;
     std::replace(text.begin(), text.end(), '\r', '\n');
-    std::string hex;
-    for (std::size_t i = 0; i < octets.size(); i++) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(octets[i]));
-        hex += pair;
-        if ((i + 1) % 30 == 0)
-            hex += '\n';
-    }
-    inputs.write("big.pfb", segment(1, octets) + segment(2, octets) + "\x80\x03");
+    inputs.write("big.pfb", segment(1, octets) + segment(2, octets) + font_end);
     expect({"big.pfb"}, 0, "");
-    EXPECT_TRUE(read_file(dir.file("big.pfa")) == text + hex + "\n");
+    EXPECT_TRUE(read_file(dir.file("big.pfa")) == text + hex_lines(octets) + "\n");
 }

@@ -1,4 +1,5 @@
 // Hexadecimal lines and the conversion of whole fonts through streams.
+#include "forms.h"
 #include "segments.h"
 
 #include <gtest/gtest.h>
@@ -6,23 +7,6 @@
 #include <vector>
 
 namespace {
-
-// The form of the octets written one by one with "%02x", a line feed after every 30th,
-// starting column octets into a line.
-std::string printf_form(const std::string& octets, std::size_t column)
-{
-    std::string s;
-    for (const char c : octets) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(c));
-        s += pair;
-        if (++column == octets_per_line) {
-            s += '\n';
-            column = 0;
-        }
-    }
-    return s;
-}
 
 std::string encoded(const std::string& octets, std::size_t& column)
 {
@@ -71,18 +55,6 @@ converted convert(const std::string& in)
     return {result, contents(out_file), contents(trace_file)};
 }
 
-std::string binary_segment(const std::string& data)
-{
-    const auto n = static_cast<std::uint32_t>(data.size());
-    return std::string{'\x80',
-                       '\x02',
-                       static_cast<char>(n & 0xff),
-                       static_cast<char>(n >> 8 & 0xff),
-                       static_cast<char>(n >> 16 & 0xff),
-                       static_cast<char>(n >> 24)} +
-           data;
-}
-
 }  // namespace
 
 TEST(EncodeHex, MatchesPrintfForEveryOctetLengthAndColumn) {
@@ -91,21 +63,21 @@ TEST(EncodeHex, MatchesPrintfForEveryOctetLengthAndColumn) {
         for (std::size_t n = 0; n <= 95; n++) {
             std::size_t c = column;
             const std::string part = octets.substr(n, n);
-            ASSERT_EQ(encoded(part, c), printf_form(part, column)) << n << ' ' << column;
+            ASSERT_EQ(encoded(part, c), hex_lines(part, column)) << n << ' ' << column;
             EXPECT_EQ(c, (column + n) % octets_per_line);
         }
     }
     std::size_t c = 0;
-    EXPECT_EQ(encoded(octets, c), printf_form(octets, 0));
+    EXPECT_EQ(encoded(octets, c), hex_lines(octets));
 }
 
 TEST(ConvertFont, SegmentsLongerThanTheBlocksStayWhole) {
     // Lengths around the internal block of 4096 lines, one or two blocks and a bit.
     for (const std::size_t n : {4096u * 30 - 1, 4096u * 30, 4096u * 30 + 1, 2 * 4096u * 30 + 7}) {
         const std::string data = all_octets(n);
-        const converted c = convert(binary_segment(data) + "\x80\x03");
+        const converted c = convert(segment(2, data) + font_end);
         EXPECT_EQ(c.result.how, outcome::end_segment);
-        EXPECT_TRUE(c.out == printf_form(data, 0) + "\n") << n;
+        EXPECT_TRUE(c.out == hex_lines(data) + "\n") << n;
         EXPECT_EQ(c.trace, "Type: 2,  binary data, length " + std::to_string(n) +
                                "\nType: 3, End of file\n");
     }
@@ -113,11 +85,11 @@ TEST(ConvertFont, SegmentsLongerThanTheBlocksStayWhole) {
 
 TEST(ConvertFont, TruncatedLongSegmentLeavesAPrefix) {
     const std::string data = all_octets(3 * 4096 * 30);
-    const std::string font = binary_segment(data) + "\x80\x03";
+    const std::string font = segment(2, data) + font_end;
     const std::size_t kept = 6 + 4096 * 30 + 45;  // ends in the second block
     const converted c = convert(font.substr(0, kept));
     EXPECT_EQ(c.result.how, outcome::unexpected_end);
-    EXPECT_TRUE(c.out == printf_form(data.substr(0, kept - 6), 0));
+    EXPECT_TRUE(c.out == hex_lines(data.substr(0, kept - 6)));
 }
 
 TEST(ConvertFont, TextSegmentsOnlyChangeCarriageReturns) {
@@ -126,8 +98,7 @@ TEST(ConvertFont, TextSegmentsOnlyChangeCarriageReturns) {
         text += static_cast<char>(i);
     std::string expected = text;
     expected[13] = '\n';  // the carriage return
-    const std::string length("\x00\x01\x00\x00", 4);  // 256
-    const converted c = convert("\x80\x01" + length + text + "\x80\x03");
+    const converted c = convert(segment(1, text) + font_end);
     EXPECT_EQ(c.result.how, outcome::end_segment);
     EXPECT_EQ(c.out, expected);
 }

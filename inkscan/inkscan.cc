@@ -47,15 +47,15 @@ void print_help()
                stdout);
 }
 
-// Measure the picture at path (none: standard input) and print its box.  Trouble is
-// reported on standard error and leaves standard output empty, except for a picture
-// cut short, whose whole rows are still measured.
-void scan_picture(const char* path, std::uint32_t dpi, bool widen)
+// Measure the picture at input_path (none: standard input) and print its box at the
+// resolution, widened if loose.  Trouble is reported on standard error and leaves standard
+// output empty, except for a picture cut short, whose whole rows are still measured.
+void scan_picture()
 {
-    const char* name = path != nullptr ? path : "- STDIN -";
+    const char* name = input_path != nullptr ? input_path : "- STDIN -";
     std::FILE* in = stdin;
-    if (path != nullptr) {
-        in = std::fopen(path, "r");
+    if (input_path != nullptr) {
+        in = std::fopen(input_path, "r");
         if (in == nullptr) {
             report("ERROR", "could not open file %s\n", name);
             return;
@@ -84,7 +84,7 @@ void scan_picture(const char* path, std::uint32_t dpi, bool widen)
     case scan_status::complete:
         break;
     }
-    const point_box box = to_points(result.ink, result.header.height, dpi, widen);
+    const point_box box = to_points(result.ink, result.header.height, resolution, loose);
     std::printf("%%%%BoundingBox: %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 "\n", box.llx,
                 box.lly, box.urx, box.ury);
     std::printf("%%%%HiResBoundingBox: %f %f %f %f\n", box.hx1, box.hy1, box.hx2, box.hy2);
@@ -123,6 +123,6 @@ int main(int argc, char* argv[])
             input_path = arg;
         }
     }
-    scan_picture(input_path, resolution, loose);
+    scan_picture();
     return 0;
 }

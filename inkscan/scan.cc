@@ -150,6 +150,60 @@ bool discard_rest(std::FILE* in)
     return !std::ferror(in);
 }
 
+// The magic line, the size line and, in a PPM, the maximum value: complete when all of
+// them were read.
+scan_status read_picture_header(std::FILE* in, picture_header& header)
+{
+    std::array<char, header_line_size>& line = header_line;
+    // The magic must be the whole line: "P4 3 2" and "P4\r" are not pictures of ours.
+    line_status s;
+    while ((s = read_line(in, line)) == line_status::line) {
+        if (std::strcmp(line.data(), "P4\n") == 0 || std::strcmp(line.data(), "P6\n") == 0)
+            break;
+    }
+    if (s != line_status::line)
+        return s == line_status::error ? scan_status::read_error : scan_status::not_picture;
+    header.kind = line[1] == '4' ? picture_kind::pbm : picture_kind::ppm;
+
+    // Comments are skipped only here, between the magic and the size.
+    do {
+        s = read_line(in, line);
+    } while (s == line_status::line && line[0] == '#');
+    if (s == line_status::error)
+        return scan_status::read_error;
+    if (s == line_status::end || !parse_size_line(line.data(), header.width, header.height))
+        return scan_status::no_size;
+
+    if (header.kind == picture_kind::ppm) {
+        s = read_line(in, line);
+        if (s == line_status::error)
+            return scan_status::read_error;
+        header.max_value = s == line_status::line ? parse_max_value(line.data()) : 0;
+    }
+    return scan_status::complete;
+}
+
+// Read the rows one at a time into row, of size bytes, and widen ink by the ink of each:
+// complete, incomplete when the input ends inside a row, or read_error.
+scan_status scan_rows(std::FILE* in, const picture_header& header, unsigned char* row,
+                      std::size_t size, extents& ink)
+{
+    const unsigned char background = background_of(header.kind, header.max_value);
+    for (std::uint32_t y = 0; y < header.height; y++) {
+        // A row of no bytes cannot be read: such a picture has no whole row.
+        if (size == 0 || std::fread(row, 1, size, in) != size)
+            return std::ferror(in) ? scan_status::read_error : scan_status::incomplete;
+        const row_ink found = find_row_ink(header.kind, row, size, header.width, background);
+        if (!found.found)
+            continue;
+        ink.min_x = std::min(ink.min_x, found.left);
+        ink.max_x = std::max(ink.max_x, found.right);
+        ink.min_y = std::min(ink.min_y, y);
+        ink.max_y = std::max(ink.max_y, y);
+    }
+    return scan_status::complete;
+}
+
 }  // namespace
 
 bool parse_size_line(const char* line, std::uint32_t& width, std::uint32_t& height)
@@ -191,7 +245,7 @@ std::uint64_t row_bytes(picture_kind kind, std::uint32_t width)
     return kind == picture_kind::pbm ? (std::uint64_t{width} + 7) / 8 : std::uint64_t{width} * 3;
 }
 
-unsigned char background(picture_kind kind, std::uint32_t max_value)
+unsigned char background_of(picture_kind kind, std::uint32_t max_value)
 {
     return kind == picture_kind::pbm ? 0 : static_cast<unsigned char>(max_value % 256);
 }
@@ -253,43 +307,10 @@ point_box to_points(const extents& ink, std::uint32_t height, std::uint32_t reso
 scan_result scan_stream(std::FILE* in)
 {
     scan_result result{};
-    picture_header& header = result.header;
-    std::array<char, header_line_size>& line = header_line;
-
-    // The magic must be the whole line: "P4 3 2" and "P4\r" are not pictures of ours.
-    for (;;) {
-        const line_status s = read_line(in, line);
-        if (s == line_status::error)
-            return failed(result, scan_status::read_error);
-        if (s == line_status::end)
-            return failed(result, scan_status::not_picture);
-        if (std::strcmp(line.data(), "P4\n") == 0) {
-            header.kind = picture_kind::pbm;
-            break;
-        }
-        if (std::strcmp(line.data(), "P6\n") == 0) {
-            header.kind = picture_kind::ppm;
-            break;
-        }
-    }
-
-    // Comments are skipped only here, between the magic and the size.
-    line_status s;
-    do {
-        s = read_line(in, line);
-    } while (s == line_status::line && line[0] == '#');
-    if (s == line_status::error)
-        return failed(result, scan_status::read_error);
-    if (s == line_status::end || !parse_size_line(line.data(), header.width, header.height))
-        return failed(result, scan_status::no_size);
-
-    if (header.kind == picture_kind::ppm) {
-        s = read_line(in, line);
-        if (s == line_status::error)
-            return failed(result, scan_status::read_error);
-        header.max_value = s == line_status::line ? parse_max_value(line.data()) : 0;
-    }
-
+    const scan_status header_status = read_picture_header(in, result.header);
+    if (header_status != scan_status::complete)
+        return failed(result, header_status);
+    const picture_header& header = result.header;
     const std::uint64_t size = row_bytes(header.kind, header.width);
     if (size > SIZE_MAX)
         return failed(result, scan_status::no_memory);
@@ -299,28 +320,9 @@ scan_result scan_stream(std::FILE* in)
         std::free);
     if (!row)
         return failed(result, scan_status::no_memory);
-
-    const unsigned char paper = background(header.kind, header.max_value);
-    extents& ink = result.ink;
-    ink = initial_extents(header.width, header.height);
-    result.status = scan_status::complete;
-    for (std::uint32_t y = 0; y < header.height; y++) {
-        // A row of no bytes cannot be read: such a picture has no whole row.
-        if (size == 0 || std::fread(row.get(), 1, size, in) != size) {
-            if (std::ferror(in))
-                return failed(result, scan_status::read_error);
-            result.status = scan_status::incomplete;
-            break;
-        }
-        const row_ink found = find_row_ink(header.kind, row.get(), size, header.width, paper);
-        if (!found.found)
-            continue;
-        ink.min_x = std::min(ink.min_x, found.left);
-        ink.max_x = std::max(ink.max_x, found.right);
-        ink.min_y = std::min(ink.min_y, y);
-        ink.max_y = std::max(ink.max_y, y);
-    }
-    if (!discard_rest(in))
+    result.ink = initial_extents(header.width, header.height);
+    result.status = scan_rows(in, header, row.get(), static_cast<std::size_t>(size), result.ink);
+    if (result.status == scan_status::read_error || !discard_rest(in))
         return failed(result, scan_status::read_error);
     return result;
 }

@@ -67,7 +67,7 @@ bool parse_resolution(const char* text, std::uint32_t& resolution);
 std::uint64_t row_bytes(picture_kind kind, std::uint32_t width);
 
 // The byte value that is not ink: 0 in PBM, the maximum value modulo 256 in PPM.
-unsigned char background(picture_kind kind, std::uint32_t max_value);
+unsigned char background_of(picture_kind kind, std::uint32_t max_value);
 
 // The extents before any row is scanned: inverted, so a picture without ink keeps them.
 extents initial_extents(std::uint32_t width, std::uint32_t height);

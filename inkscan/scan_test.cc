@@ -12,14 +12,14 @@ namespace {
 
 // The box of a single row found by looking at every pixel.
 row_ink naive_ink(picture_kind kind, const std::vector<unsigned char>& row,
-                  std::uint32_t width, unsigned char paper)
+                  std::uint32_t width, unsigned char background)
 {
     row_ink ink{false, 0, 0};
     for (std::uint32_t x = 0; x < width; x++) {
         const bool is_ink = kind == picture_kind::pbm
                                 ? (row[x / 8] & (0x80 >> (x % 8))) != 0
-                                : row[3 * x] != paper || row[3 * x + 1] != paper ||
-                                      row[3 * x + 2] != paper;
+                                : row[3 * x] != background || row[3 * x + 1] != background ||
+                                      row[3 * x + 2] != background;
         if (!is_ink)
             continue;
         if (!ink.found)
@@ -31,9 +31,9 @@ row_ink naive_ink(picture_kind kind, const std::vector<unsigned char>& row,
 }
 
 row_ink find(picture_kind kind, const std::vector<unsigned char>& row, std::uint32_t width,
-             unsigned char paper = 0)
+             unsigned char background = 0)
 {
-    return find_row_ink(kind, row.data(), row.size(), width, paper);
+    return find_row_ink(kind, row.data(), row.size(), width, background);
 }
 
 scan_result scan(const std::string& bytes)
@@ -99,10 +99,10 @@ TEST(RowBytesAndBackground, WithoutWrapping) {
     EXPECT_EQ(row_bytes(picture_kind::pbm, 4294967295u), 536870912u);
     EXPECT_EQ(row_bytes(picture_kind::ppm, 5), 15u);
     EXPECT_EQ(row_bytes(picture_kind::ppm, 1431655766u), 4294967298u);
-    EXPECT_EQ(background(picture_kind::pbm, 255), 0);
-    EXPECT_EQ(background(picture_kind::ppm, 255), 255);
-    EXPECT_EQ(background(picture_kind::ppm, 256), 0);
-    EXPECT_EQ(background(picture_kind::ppm, 65535), 255);
+    EXPECT_EQ(background_of(picture_kind::pbm, 255), 0);
+    EXPECT_EQ(background_of(picture_kind::ppm, 255), 255);
+    EXPECT_EQ(background_of(picture_kind::ppm, 256), 0);
+    EXPECT_EQ(background_of(picture_kind::ppm, 65535), 255);
 }
 
 TEST(FindRowInk, PbmBitsFromTheMostSignificantEnd) {

@@ -1,7 +1,7 @@
 // String and node pools: one allocation per chunk or block, nothing freed.
 #include "pools.h"
 
-#include "messages.h"
+#include "report.h"
 
 #include <array>
 #include <cstdlib>
@@ -36,7 +36,7 @@ Part* new_part(Part*& last, const char* message, int status)
 {
     auto* part = static_cast<Part*>(pool_allocate(sizeof(Part)));
     if (part == nullptr) {
-        print_warning("%s", message);
+        report("%s", message);
         std::exit(status);
     }
     part->previous = last;
@@ -52,13 +52,13 @@ void* (*pool_allocate)(std::size_t size) = [](std::size_t size) { return std::ca
 const char* save_string(std::string_view s)
 {
     if (s.size() + 1 > chunk_size) {
-        print_warning("ixmerge: Huge string `%.*s...' will be truncated!\n", 20, s.data());
+        report("Huge string `%.*s...' will be truncated!", 20, s.data());
         s = s.substr(0, chunk_size - 1);
     }
     // Strictly below the end: a text that would fill the chunk exactly takes a new one.
     if (next_char == nullptr || next_char + s.size() + 1 >= chunk_end) {
         string_chunk* chunk =
-            new_part(last_chunk, "ixmerge: Not enough room for strings!\n", 255);
+            new_part(last_chunk, "Not enough room for strings!", 255);
         next_char = chunk->text.data();
         chunk_end = next_char + chunk->text.size();
     }
@@ -72,7 +72,7 @@ const char* save_string(std::string_view s)
 node* get_node()
 {
     if (next_node == block_end) {
-        node_block* block = new_part(last_block, "ixmerge: Not enough room for nodes!\n", 254);
+        node_block* block = new_part(last_block, "Not enough room for nodes!", 254);
         next_node = block->nodes.data();
         block_end = next_node + block->nodes.size();
     }

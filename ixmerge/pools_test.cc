@@ -40,7 +40,7 @@ node* occurrence(const std::vector<const char*>& lines, const char* title)
 }
 
 // The texts of an entry's references in printing order (oldest first), titles in [].
-std::string printed(const node* entry)
+std::string reference_texts(const node* entry)
 {
     std::vector<std::string> lines;
     for (const node* ref = entry->refs; ref != nullptr; ref = ref->next)
@@ -127,13 +127,13 @@ TEST(MergeRefs, KeepersReferencesComeFirstThenTheOthers) {
     keeper.refs = occurrence({"1,", "2"}, "A");
     other.refs = occurrence({"4"}, "B");
     third.refs = occurrence({"5,", "6,", "7"}, "C");
-    EXPECT_EQ(printed(&keeper), "[A]1,|2|");
+    EXPECT_EQ(reference_texts(&keeper), "[A]1,|2|");
     merge_refs(&other, &third);
-    EXPECT_EQ(printed(&other), "[B]4|[C]5,|6,|7|");
+    EXPECT_EQ(reference_texts(&other), "[B]4|[C]5,|6,|7|");
     merge_refs(&keeper, &other);
-    EXPECT_EQ(printed(&keeper), "[A]1,|2|[B]4|[C]5,|6,|7|");
+    EXPECT_EQ(reference_texts(&keeper), "[A]1,|2|[B]4|[C]5,|6,|7|");
     node single{};
     single.refs = occurrence({"9"}, "D");
     merge_refs(&single, &keeper);  // a keeper of one reference takes a long list
-    EXPECT_EQ(printed(&single), "[D]9|[A]1,|2|[B]4|[C]5,|6,|7|");
+    EXPECT_EQ(reference_texts(&single), "[D]9|[A]1,|2|[B]4|[C]5,|6,|7|");
 }

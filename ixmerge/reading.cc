@@ -1,7 +1,7 @@
 // Reading of document titles and index files into the entry list.
 #include "reading.h"
 
-#include "messages.h"
+#include "report.h"
 
 #include <cerrno>
 #include <cstring>
@@ -55,7 +55,7 @@ std::size_t references_length(const char* s)
 // file were shorter.
 void report_read_error(const char* file_name, int error)
 {
-    print_warning("ixmerge: Couldn't read file %s: %s\n", file_name, std::strerror(error));
+    report("Couldn't read file %s: %s", file_name, std::strerror(error));
 }
 
 }  // namespace
@@ -113,16 +113,15 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
         const char* piece = line.data();
         if (piece[0] != '\\' || piece[1] != 'I') {
             if (std::strcmp(piece, "\n") != 0)
-                print_warning("ixmerge: couldn't deal with `%.10s...' in file %s!\n", piece,
-                              file_name);
+                report("couldn't deal with `%.10s...' in file %s!", piece, file_name);
             continue;
         }
         std::size_t key_length = 0;
         const char* references = nullptr;
         const entry_error error = parse_entry_line(piece, key_length, references);
         if (error != entry_error::none) {
-            print_warning("ixmerge: %s in file %s: `%.20s...'\n",
-                          error_names[static_cast<std::size_t>(error)], file_name, piece);
+            report("%s in file %s: `%.20s...'", error_names[static_cast<std::size_t>(error)],
+                   file_name, piece);
             return;
         }
         // Copied, since a continuation line replaces the piece.
@@ -143,8 +142,7 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
                 if (in.error() != 0)
                     report_read_error(file_name, in.error());
                 else
-                    print_warning("ixmerge: File %s ended in middle of entry for %s!\n",
-                                  file_name, key.data());
+                    report("File %s ended in middle of entry for %s!", file_name, key.data());
                 return;
             }
             references = line.data();
@@ -164,7 +162,7 @@ void read_document(char* name)
     {
         const open_file document(name);
         if (document.fd() < 0) {
-            print_warning("ixmerge: Couldn't open file %s for reading!\n", name);
+            report("Couldn't open file %s for reading!", name);
             return;
         }
         input.start(document.fd());
@@ -175,19 +173,19 @@ void read_document(char* name)
                 report_read_error(name, input.error());
                 return;
             }
-            print_warning("ixmerge: (no title found in file %s)\n", name);
+            report("(no title found in file %s)", name);
         }
     }
     const std::size_t length = std::strlen(name);
     if (length < 3) {
-        print_warning("ixmerge: Can't form index file name from %s!\n", name);
+        report("Can't form index file name from %s!", name);
         return;
     }
     // In place, so that every later message names the index file.
     std::memcpy(name + length - 3, "idx", 3);
     const open_file index(name);
     if (index.fd() < 0) {
-        print_warning("ixmerge: Couldn't open file %s for reading!\n", name);
+        report("Couldn't open file %s for reading!", name);
         return;
     }
     input.start(index.fd());

@@ -2,7 +2,7 @@
 #include "writing.h"
 
 #include "collation.h"
-#include "messages.h"
+#include "report.h"
 
 #include <array>
 #include <cstddef>
@@ -80,7 +80,7 @@ void write_key(const char* key)
         out.put(key[1]);
         out.put_escaped(brace);
     } else {
-        print_warning("ixmerge: `%s' has unknown format!\n", key);
+        report("`%s' has unknown format!", key);
         out.put_escaped(brace);
     }
 }

@@ -29,7 +29,8 @@ void print_help()
 
 void print_version()
 {
-    std::printf("%s (%s)\n", program, "dirseek version 6.3.2");
+    // The version is the path-search library's, as its build sets it (DIRSEEK_VERSION).
+    std::printf("%s (dirseek version %s)\n", program, DIRSEEK_VERSION);
     std::fputs("Copyright (c) 2026 The texkit authors.\n"
                "Permission to use, copy, modify, and distribute this software for any\n"
                "purpose with or without fee is granted under the ISC licence.\n"

@@ -2,6 +2,7 @@
 // the thousand, arguments of 100 KB, odd bytes, standard output on a full device.  One table
 // of runs, a program's runs in a folder of their own whose files must stay as they were.
 #include "fifo_peer.h"
+#include "forms.h"
 #include "hostile_fixture.h"
 
 #include <algorithm>
@@ -26,12 +27,9 @@ struct run {
     const char* kind;               // what is hostile in it, named when it fails
     std::vector<std::string> argv;  // argv[0] included
     std::string path = {};          // if set: run this instead (a shell that limits it)
-    std::string in = {};            // standard input
-    std::string in_path = {};       // if set: standard input opened on this path instead
-    bool in_fifo = false;           // standard input through a FIFO
+    run_options with = {};          // the runner's own; the folder is set for every run
+    bool in_fifo = false;           // with.in through a FIFO
     std::vector<fifo> fifos = {};   // made in the folder for this run alone
-    std::string out_path = {};      // if set: standard output goes there
-    std::vector<std::string> env = {};
     int status = 0;
     std::string out = {}, err = {};
     std::vector<file> made = {};  // what the run must leave in the folder
@@ -45,6 +43,7 @@ struct program_runs {
 };
 
 const std::string huge(100000, '\xe9');
+const run_options full_device = {.out_path = "/dev/full"};  // a write fails: ENOSPC
 
 // argv[0], then count copies of arg.
 std::vector<std::string> repeated(const std::string& argv0, int count, const std::string& arg)
@@ -94,7 +93,7 @@ program_runs ixmerge_runs()
     many.err = "ixmerge: Couldn't open file " + many.argv[4] + " for reading!\n";
     p.runs.push_back(many);
     p.runs.push_back({.kind = "the index to a full device", .argv = {"ixmerge", "a.tex"},
-        .out_path = "/dev/full", .status = 1,
+        .with = full_device, .status = 1,
         .err = "ixmerge: write error: No space left on device\n"});
     return p;
 }
@@ -103,7 +102,7 @@ program_runs minidex_runs()
 {
     program_runs p = {MINIDEX_BIN, {}, {}, {}};
     p.runs.push_back({.kind = "standard input from a FIFO", .argv = {"minidex"},
-        .in = "!1\n+ b \\\\{b}\n+ a \\\\{a}\n!2\n", .in_fifo = true,
+        .with = {.in = "!1\n+ b \\\\{b}\n+ a \\\\{a}\n!2\n"}, .in_fifo = true,
         .out = "a \\\\{a}\nb \\\\{b}\n\\donewithpage1\n\\donewithpage2\n"});
     p.runs.push_back({.kind = "an empty FIFO", .argv = {"minidex"}, .in_fifo = true});
 
@@ -124,16 +123,16 @@ program_runs minidex_runs()
                 .argv = repeated("minidex", 4999, "-x")};
     many.argv.back() = std::string(100000, '\xff');
     for (int g = 0; g < 2000; g++) {
-        many.in += group;
+        many.with.in += group;
         many.out += written;
     }
     p.runs.push_back(many);
     p.runs.push_back({.kind = "a group to a full device", .argv = {"minidex"},
-        .in = "!1\n+ a \\\\{k}\n", .out_path = "/dev/full", .status = 1,
+        .with = {.in = "!1\n+ a \\\\{k}\n", .out_path = "/dev/full"}, .status = 1,
         .err = "minidex: write error: No space left on device\n"});
     // A fault keeps its own status, and the failed write is still reported.
     p.runs.push_back({.kind = "a fault with a full device", .argv = {"minidex"},
-        .in = "!1\n+ a \\\\{k}\nx\n", .out_path = "/dev/full", .status = 255,
+        .with = {.in = "!1\n+ a \\\\{k}\nx\n", .out_path = "/dev/full"}, .status = 255,
         .err = "missing '!'!\nx\nminidex: write error: No space left on device\n"});
     return p;
 }
@@ -170,13 +169,13 @@ program_runs inkscan_runs()
         .status = 1, .err = "inkscan: ERROR -- invalid resolution " + zeros + "\n"});
     for (const char* option : {"-h", "--version"})
         p.runs.push_back({.kind = "help or version to a full device", .argv = {"inkscan", option},
-            .out_path = "/dev/full", .status = 1,
+            .with = full_device, .status = 1,
             .err = "inkscan: write error: No space left on device\n"});
     // 16 x 8 with ink in columns 3 to 10 of rows 2 to 5.
     const std::string block = "P4\n16 8\n" + std::string(4, '\0') +
                               "\x1f\xe0\x1f\xe0\x1f\xe0\x1f\xe0" + std::string(4, '\0');
-    p.runs.push_back({.kind = "a box to a full device", .argv = {"inkscan"}, .in = block,
-        .out_path = "/dev/full", .status = 1,
+    p.runs.push_back({.kind = "a box to a full device", .argv = {"inkscan"},
+        .with = {.in = block, .out_path = "/dev/full"}, .status = 1,
         .err = "inkscan: write error: No space left on device\n"});
     return p;
 }
@@ -185,24 +184,25 @@ program_runs ideoent_runs(const char* path, const std::string& name)
 {
     const std::string header = "\\def\\CNSpreproc{" + name + " (Ideopack ver. 4.8.4)}";
     program_runs p = {path, {}, {}, {}};
-    p.runs.push_back({.kind = "standard input from a FIFO", .argv = {name}, .in = "&U-0041;",
-        .in_fifo = true, .out = header + "\x7f" "72\x7f" "UTF8\x7f\x7f\"000\x7f\"041\x7f"});
+    p.runs.push_back({.kind = "standard input from a FIFO", .argv = {name},
+        .with = {.in = "&U-0041;"}, .in_fifo = true,
+        .out = header + "\x7f" "72\x7f" "UTF8\x7f\x7f\"000\x7f\"041\x7f"});
     p.runs.push_back({.kind = "an empty FIFO", .argv = {name}, .in_fifo = true, .out = header});
     run ignored = {.kind = "3000 arguments, one of 100 KB, all ignored",
-        .argv = repeated(name, 2999, "--help"), .in = "&C0-a4a4;",
+        .argv = repeated(name, 2999, "--help"), .with = {.in = "&C0-a4a4;"},
         .out = header + "\x7f" "72\x7f" "Bg5\x7f\x7f\"0A4\x7f\"0A4\x7f"};
     ignored.argv.back() = std::string(100000, '\xa4');
     p.runs.push_back(ignored);
     p.runs.push_back({.kind = "the header alone to a full device", .argv = {name},
-        .out_path = "/dev/full", .status = 1,
+        .with = full_device, .status = 1,
         .err = name + ": write error: No space left on device\n"});
-    p.runs.push_back({.kind = "an entity to a full device", .argv = {name}, .in = "&C1-4e2d;",
-        .out_path = "/dev/full", .status = 1,
+    p.runs.push_back({.kind = "an entity to a full device", .argv = {name},
+        .with = {.in = "&C1-4e2d;", .out_path = "/dev/full"}, .status = 1,
         .err = name + ": write error: No space left on device\n"});
     // Endless input: the program must stop at the failed write, not read on.
     p.runs.push_back({.kind = "endless input to a full device",
         .argv = {"sh", "-c", "ulimit -t 20 && exec \"$0\"", path}, .path = "/bin/sh",
-        .in_path = "/dev/zero", .out_path = "/dev/full", .status = 1,
+        .with = {.in_path = "/dev/zero", .out_path = "/dev/full"}, .status = 1,
         .err = name + ": write error: No space left on device\n"});
     return p;
 }
@@ -217,17 +217,10 @@ program_runs transdump_runs()
         "ctp_no_states  :   0(  0)\nctp_room_states:   0(  0)\n\n\n"
         "file length should be:   7(  7)\nnumber words read    :   7(  7)\n";
     // The search path runs over 90 KB of empty and missing directories to the right one.
-    const std::string long_path =
-        "DIRSEEK_PATH=" + std::string(40000, ':') + std::string(50000, 'x') + ":tables";
+    const run_options long_path = {.env = {"DIRSEEK_PATH=" + std::string(40000, ':') +
+                                           std::string(50000, 'x') + ":tables"}};
+    const run_options no_path = {.env = {"DIRSEEK_PATH="}};
     const std::string names(100000, 'n');
-    const auto words = [](const std::vector<std::uint32_t>& list) {
-        std::string s;
-        for (const std::uint32_t w : list) {
-            for (const int shift : {24, 16, 8, 0})
-                s += static_cast<char>(w >> shift & 0xff);
-        }
-        return s;
-    };
     // Three tables, two states, every opcode; and one table of 20000 entries, whole and cut.
     const std::string small = words({20, 0x41, 0x42, 3, 5, 2, 5, 2, 0, 1, 5, 300, 0x7fffffff, 3,
         2, 0x41, 0x2400001f, 0x2100007e, 0x0100007f, 0x7f000020});
@@ -239,15 +232,15 @@ program_runs transdump_runs()
          {"cut.ctp", big.substr(0, 5000)}},
         {}};
     p.runs.push_back({.kind = "odd bytes in a name, a search path of 90 KB",
-        .argv = {"transdump", "\xe9t\xe9"}, .env = {long_path}, .out = header_dump});
+        .argv = {"transdump", "\xe9t\xe9"}, .with = long_path, .out = header_dump});
     p.runs.push_back({.kind = "odd bytes in a name not found", .argv = {"transdump", "\xff\xfe"},
-        .env = {long_path}, .status = 1, .err = "transdump: fatal: \xff\xfe not found.\n"});
-    p.runs.push_back({.kind = "a name of 100 KB", .argv = {"transdump", names}, .env = {long_path},
+        .with = long_path, .status = 1, .err = "transdump: fatal: \xff\xfe not found.\n"});
+    p.runs.push_back({.kind = "a name of 100 KB", .argv = {"transdump", names}, .with = long_path,
         .status = 1, .err = "transdump: fatal: " + names + " not found.\n"});
     p.runs.push_back({.kind = "argv[0] of 100 KB", .argv = {"/bin/" + names},
-        .env = {"DIRSEEK_PATH="}, .status = 1, .err = names + ": fatal: No file given.\n"});
+        .with = no_path, .status = 1, .err = names + ": fatal: No file given.\n"});
     p.runs.push_back({.kind = "5000 arguments", .argv = repeated("transdump", 4999, "x"),
-        .env = {"DIRSEEK_PATH="}, .status = 1, .err = "transdump: fatal: Too many arguments.\n"});
+        .with = no_path, .status = 1, .err = "transdump: fatal: Too many arguments.\n"});
     p.runs.push_back({.kind = "the table from a FIFO", .argv = {"transdump", "pipe"},
         .fifos = {{"pipe.ctp", header_only}}, .out = header_dump});
     p.runs.push_back({.kind = "an empty FIFO", .argv = {"transdump", "empty.ctp"},
@@ -255,11 +248,11 @@ program_runs transdump_runs()
         .err = "transdump: fatal: Unexpected end of file.\n"});
     for (const char* table : {"small.ctp", "big.ctp"})
         p.runs.push_back({.kind = "a dump to a full device", .argv = {"/bin/td", table},
-            .out_path = "/dev/full", .status = 1,
+            .with = full_device, .status = 1,
             .err = "td: write error: No space left on device\n"});
     // The read failure still comes out, before the write error.
     p.runs.push_back({.kind = "a cut table to a full device", .argv = {"/bin/td", "cut.ctp"},
-        .out_path = "/dev/full", .status = 1,
+        .with = full_device, .status = 1,
         .err = "td: fatal: Unexpected end of file.\ntd: write error: No space left on device\n"});
     return p;
 }
@@ -267,17 +260,14 @@ program_runs transdump_runs()
 program_runs hexfont_runs()
 {
     // A text segment "a\r", a binary one of 01 fe, the end; and its hexadecimal form.
-    const std::string font("\x80\x01\x02\0\0\0a\r\x80\x02\x02\0\0\0\x01\xfe\x80\x03", 18);
+    const std::string font = segment(1, "a\r") + segment(2, "\x01\xfe") + font_end;
     const std::string converted = "a\n01fe\n";
     // One binary segment of the octets 0 to 99, and its hexadecimal form: 60 digits a line.
-    std::string hundred("\x80\x02\x64\0\0\0", 6), hundred_converted;
-    for (int i = 0; i < 100; i++) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", i);
-        hundred += static_cast<char>(i);
-        hundred_converted += pair + std::string(i % 30 == 29 || i == 99 ? "\n" : "");
-    }
-    hundred += "\x80\x03";
+    std::string octets;
+    for (int i = 0; i < 100; i++)
+        octets += static_cast<char>(i);
+    const std::string hundred = segment(2, octets) + font_end;
+    const std::string hundred_converted = hex_lines(octets) + "\n";
     program_runs p = {HEXFONT_BIN, {"DIRSEEK_TRACE="},
         {{"f.pfb", font}, {"\xe9\xff.pfb", font}, {"full.pfb", hundred}}, {}};
     p.runs.push_back({.kind = "the font from a FIFO", .argv = {"hexfont", "in.pfb", "out.pfa"},
@@ -302,7 +292,7 @@ program_runs hexfont_runs()
         .err = "hexfont: /dev/full: write error: No space left on device\n"});
     // The trace fails, yet the font is written whole.
     p.runs.push_back({.kind = "the trace to a full device", .argv = {"hexfont", "-v", "full.pfb"},
-        .out_path = "/dev/full", .status = 1,
+        .with = full_device, .status = 1,
         .err = "hexfont: write error: No space left on device\n",
         .made = {{"full.pfa", hundred_converted}}});
     return p;
@@ -322,7 +312,7 @@ program_runs stepscale_runs()
     p.runs.push_back({.kind = "an option group of 100 KB",
         .argv = {"stepscale", "-" + std::string(100000, 'r'), "360"}, .out = "1\n"});
     p.runs.push_back({.kind = "a size to a full device", .argv = {"stepscale", "1"},
-        .out_path = "/dev/full", .status = 1,
+        .with = full_device, .status = 1,
         .err = "stepscale: write error: No space left on device\n"});
     return p;
 }
@@ -355,7 +345,7 @@ program_runs permcalc_runs()
     p.runs.push_back({.kind = "argv[0] of 100 KB", .argv = {huge, "u+", f + "x"}, .status = 1,
         .err = huge + ": " + f + "x: No such file or directory\n"});
     p.runs.push_back({.kind = "a mode to a full device", .argv = {"permcalc", "=", "f"},
-        .out_path = "/dev/full", .status = 1,
+        .with = full_device, .status = 1,
         .err = "permcalc: write error: No space left on device\n"});
     return p;
 }
@@ -408,20 +398,15 @@ TEST_P(HostileInput, EveryRunGivesItsOutputAndLeavesTheFilesAlone) {
         SCOPED_TRACE(std::string(programs[GetParam()].first) + ", run " + std::to_string(i + 1) +
                      ": " + r.kind);
         std::vector<fifo> fifos = r.fifos;
-        run_options o;
+        run_options o = r.with;
         if (r.in_fifo) {
-            fifos.push_back({"standard-input", r.in});
+            fifos.push_back({"standard-input", o.in});
             o.in_path = dir.file("standard-input");
-        } else {
-            o.in = r.in;
-            o.in_path = r.in_path;
         }
         std::vector<std::unique_ptr<fifo_peer>> peers;
         for (const fifo& f : fifos)
             peers.emplace_back(new fifo_peer(fifo_peer::writer(dir.file(f.name), f.bytes)));
-        o.out_path = r.out_path;
-        o.env = p.env;
-        o.env.insert(o.env.end(), r.env.begin(), r.env.end());
+        o.env.insert(o.env.begin(), p.env.begin(), p.env.end());
         const run_result got = run_in_dir(r.path.empty() ? p.path : r.path, r.argv, o);
         peers.clear();
         for (const fifo& f : fifos)

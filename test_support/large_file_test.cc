@@ -1,6 +1,7 @@
 // Files of over 4 GiB, made sparse so that they cost no disk: every program that takes a
 // file opens one and reads its head, on a 32-bit machine too, where a file past 2 GiB needs
 // 64-bit offsets and a size past 4 GiB wraps any 32-bit count.
+#include "forms.h"
 #include "run_program.h"
 
 #include <fcntl.h>
@@ -52,15 +53,13 @@ TEST_F(LargeFile, EveryProgramThatTakesAFileOpensIt) {
     EXPECT_EQ(scan.status, 0);
 
     // Seven header words: no tables, no states.
-    const std::string words = {0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0,
-                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const std::string table = make("table.ctp", words);
+    const std::string table = make("table.ctp", words({7, 1, 2, 0, 0, 0, 0}));
     const run_result dump = run_program(TRANSDUMP_BIN, {"transdump", table});
     EXPECT_EQ(dump.err, "");
     EXPECT_NE(dump.out.find("number words read    :   7(  7)\n"), std::string::npos)
         << dump.out;
 
-    const std::string font = make("font.pfb", std::string("\x80\x01\x04\0\0\0ab\rc\x80\x03", 12));
+    const std::string font = make("font.pfb", segment(1, "ab\rc") + font_end);
     expect_run(HEXFONT_BIN, {"hexfont", font, dir.file("font.pfa")}, "");
     EXPECT_EQ(read_file(dir.file("font.pfa")), "ab\nc");
 }

@@ -20,12 +20,13 @@ struct run_result {
     std::string err;  // exact bytes of standard error
 };
 
+// Every member has its default, so that a test names only those it sets.
 struct run_options {
-    std::string in;                // bytes on standard input
-    std::string in_path;           // if set, standard input is opened on this path instead
-    std::string out_path;          // if set, standard output goes to this path (e.g. /dev/full)
-    std::string cwd;               // working directory; empty: the test's own
-    std::vector<std::string> env;  // NAME=VALUE pairs added to (or replacing in) the test's
+    std::string in = {};                // bytes on standard input
+    std::string in_path = {};           // if set, standard input is opened on this path instead
+    std::string out_path = {};          // if set, standard output goes to this path (/dev/full)
+    std::string cwd = {};               // working directory; empty: the test's own
+    std::vector<std::string> env = {};  // NAME=VALUE pairs added to (or replacing in) the test's
 };
 
 // Run path with exactly argv (argv[0] included, chosen freely), without a shell.

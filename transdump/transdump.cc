@@ -99,57 +99,73 @@ unsigned hex(std::int32_t value)
     return static_cast<unsigned>(value);
 }
 
-void dump_translation_table(std::FILE* in)
+// The header words that the rest of the dump depends on.
+struct table_header {
+    std::int32_t length;  // ctp_length: the file's words, header included, as it says
+    std::int32_t tables;  // ctp_no_tables
+    std::int32_t states;  // ctp_no_states
+};
+
+// Read and print the seven header words.
+table_header dump_header(word_reader& reader)
 {
-    static word_reader reader(in);  // static: its block buffer is large for a stack
-    const std::int32_t length = read_word(reader);
-    std::printf("ctp_length     : %3x(%3d)\n", hex(length), length);
+    table_header header{};
+    header.length = read_word(reader);
+    std::printf("ctp_length     : %3x(%3d)\n", hex(header.length), header.length);
     // Below 7 this is negative, and shows as such in both fields.
-    std::printf("real_ctp_length: %3x(%3d)\n", hex(length - 7), length - 7);
+    std::printf("real_ctp_length: %3x(%3d)\n", hex(header.length - 7), header.length - 7);
     const std::int32_t input = read_word(reader);
     std::printf("ctp_input      : %3x(%3d)\n", hex(input), input);
     const std::int32_t output = read_word(reader);
     std::printf("ctp_output     : %3x(%3d)\n", hex(output), output);
-    const std::int32_t tables = read_word(reader);
-    std::printf("ctp_no_tables  : %3x(%3d)\n", hex(tables), tables);
+    header.tables = read_word(reader);
+    std::printf("ctp_no_tables  : %3x(%3d)\n", hex(header.tables), header.tables);
     const std::int32_t room_tables = read_word(reader);
     std::printf("ctp_room_tables: %3x(%3d)\n", hex(room_tables), room_tables);
-    const std::int32_t states = read_word(reader);
-    std::printf("ctp_no_states  : %3x(%3d)\n", hex(states), states);
+    header.states = read_word(reader);
+    std::printf("ctp_no_states  : %3x(%3d)\n", hex(header.states), header.states);
     const std::int32_t room_states = read_word(reader);
     std::printf("ctp_room_states: %3x(%3d)\n\n", hex(room_states), room_states);
-    if (tables >= max_count)
-        fatal("Too many tables");
-    if (states >= max_count)
-        fatal("Too many states");
+    return header;
+}
 
-    if (tables > 0) {
-        for (int t = 0; t < tables; t++) {
-            table_lengths[t] = read_word(reader);
-            line_done(format_table_length(line_space(), t, table_lengths[t]));
-        }
-        blank_line();
-        for (int t = 0; t < tables; t++) {
-            for (std::int32_t j = 0; j < table_lengths[t]; j++)
-                line_done(format_table_entry(line_space(), t, j, read_word(reader)));
-        }
-        blank_line();
+// One part of the dump, the tables or the states: the length of each of count items into
+// lengths, a line each, an empty line, then the words of every item, a line each.  Nothing
+// at all when count is 0.
+void dump_part(word_reader& reader, std::int32_t count,
+               std::array<std::int32_t, max_count>& lengths,
+               char* (*length_line)(char*, int, std::int32_t),
+               char* (*word_line)(char*, int, std::int32_t, std::int32_t))
+{
+    if (count <= 0)
+        return;
+    for (int k = 0; k < count; k++) {
+        lengths[k] = read_word(reader);
+        line_done(length_line(line_space(), k, lengths[k]));
     }
-    if (states > 0) {
-        for (int s = 0; s < states; s++) {
-            state_lengths[s] = read_word(reader);
-            line_done(format_state_length(line_space(), s, state_lengths[s]));
-        }
-        blank_line();
-        for (int s = 0; s < states; s++) {
-            for (std::int32_t i = 0; i < state_lengths[s]; i++)
-                line_done(format_instruction(line_space(), s, i, read_word(reader)));
-        }
+    blank_line();
+    for (int k = 0; k < count; k++) {
+        for (std::int32_t j = 0; j < lengths[k]; j++)
+            line_done(word_line(line_space(), k, j, read_word(reader)));
     }
+}
+
+// The dump of the table that reader reads, from its first word to its last instruction.
+void dump_translation_table(word_reader& reader)
+{
+    const table_header header = dump_header(reader);
+    if (header.tables >= max_count)
+        fatal("Too many tables");
+    if (header.states >= max_count)
+        fatal("Too many states");
+    dump_part(reader, header.tables, table_lengths, format_table_length, format_table_entry);
+    if (header.tables > 0)
+        blank_line();  // closes the tables; the states end without one
+    dump_part(reader, header.states, state_lengths, format_state_length, format_instruction);
     if (const int error = flush_lines())
         exit_write_error(error);
 
-    std::printf("\nfile length should be: %3x(%3d)\n", hex(length), length);
+    std::printf("\nfile length should be: %3x(%3d)\n", hex(header.length), header.length);
     // A count past 2^31 (a file of over 8 GiB) widens the fields instead of wrapping.
     const std::int64_t count = reader.words_read();
     std::printf("number words read    : %3llx(%3lld)\n", static_cast<unsigned long long>(count),
@@ -160,8 +176,8 @@ void dump_translation_table(std::FILE* in)
 
 int main(int argc, char* argv[])
 {
-    check_output_at_exit("transdump");
-    // Every message takes its prefix from the library from here on.
+    // The library first: every message, the output check's too, takes its prefix from it.
+    // Nothing before the check can write or end the program.
     dsk_set_program_name(argc > 0 ? argv[0] : nullptr, "transdump");
     check_output_at_exit(invocation_name());
     if (argc < 2)
@@ -172,9 +188,10 @@ int main(int argc, char* argv[])
     if (path == nullptr)
         fatal("%s not found", argv[1]);
     table_path = path;
-    // xfopen reports a failure itself and ends the program.
-    std::FILE* in = xfopen(path, "rb");
-    dump_translation_table(in);
+    // xfopen reports a failure itself and ends the program.  Static: the reader's block
+    // buffer is large for a stack.
+    static word_reader reader(xfopen(path, "rb"));
+    dump_translation_table(reader);
     std::free(path);
     return 0;
 }

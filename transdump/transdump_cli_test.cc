@@ -1,4 +1,5 @@
 // transdump as a program: the dump, every message, file lookup, limits and read errors.
+#include "forms.h"
 #include "printed.h"
 #include "run_program.h"
 
@@ -13,17 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Octets of words, most significant first.
-std::string words(const std::vector<std::uint32_t>& list)
-{
-    std::string s;
-    for (const std::uint32_t w : list) {
-        for (const int shift : {24, 16, 8, 0})
-            s += static_cast<char>(w >> shift & 0xff);
-    }
-    return s;
-}
 
 // A translation-table file; its ctp_length is that of its layout unless set.
 struct table_file {
