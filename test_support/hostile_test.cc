@@ -4,6 +4,7 @@
 #include "fifo_peer.h"
 #include "forms.h"
 #include "hostile_fixture.h"
+#include "kit_programs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -351,7 +352,8 @@ program_runs permcalc_runs()
 }
 
 // Built when its test runs: some runs carry megabytes.
-const std::pair<const char*, program_runs (*)()> programs[] = {
+// Each program's runs, by name: a program the build lists and this table lacks fails.
+const std::map<std::string, program_runs (*)()> runs_of = {
     {"ixmerge", ixmerge_runs},
     {"minidex", minidex_runs},
     {"inkscan", inkscan_runs},
@@ -383,7 +385,10 @@ class HostileInput : public hostile_fixture, public testing::WithParamInterface<
 }  // namespace
 
 TEST_P(HostileInput, EveryRunGivesItsOutputAndLeavesTheFilesAlone) {
-    const program_runs p = programs[GetParam()].second();
+    const char* const name = kit_programs[GetParam()].name;
+    const auto found = runs_of.find(name);
+    ASSERT_NE(found, runs_of.end()) << name << " has no hostile runs";
+    const program_runs p = found->second();
     for (const file& f : p.files) {
         if (f.unread_mode == 0) {
             inputs.write(f.name, f.bytes);
@@ -395,8 +400,7 @@ TEST_P(HostileInput, EveryRunGivesItsOutputAndLeavesTheFilesAlone) {
     }
     for (std::size_t i = 0; i < p.runs.size(); i++) {
         const run& r = p.runs[i];
-        SCOPED_TRACE(std::string(programs[GetParam()].first) + ", run " + std::to_string(i + 1) +
-                     ": " + r.kind);
+        SCOPED_TRACE(std::string(name) + ", run " + std::to_string(i + 1) + ": " + r.kind);
         std::vector<fifo> fifos = r.fifos;
         run_options o = r.with;
         if (r.in_fifo) {
@@ -420,7 +424,7 @@ TEST_P(HostileInput, EveryRunGivesItsOutputAndLeavesTheFilesAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, HostileInput,
-                         testing::Range<std::size_t>(0, std::size(programs)),
+                         testing::Range<std::size_t>(0, std::size(kit_programs)),
                          [](const testing::TestParamInfo<std::size_t>& program) {
-                             return std::string(programs[program.param].first);
+                             return std::string(kit_programs[program.param].name);
                          });
