@@ -12,8 +12,8 @@
 namespace {
 
 // Output through a buffer of its own: a merged index is millions of short pieces, and a
-// stdio call for each makes the writing take 2.2x as long, the whole program 1.3x
-// (1.18x to 1.41x over four runs) on the 200 x 5000 entry benchmark.
+// stdio call for each makes the whole program take 1.25x as long on the 200 x 5000 entry
+// benchmark (the median of five runs, which gave 1.19x to 1.34x).
 class index_writer {
 public:
     void start(std::FILE* out)
