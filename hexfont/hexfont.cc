@@ -132,11 +132,9 @@ int main(int argc, char* argv[])
         exit_with_message("Can't open %s\n", output_name);
 
     const conversion c = convert_font(in, out, trace, first);
-    // A failed conversion is reported after the files are closed: the output keeps what was
-    // converted, and a write of it that fails only at the close must be reported too.  A
-    // write error is the exception, reported at once: closing would report it again.
+    // Close before reporting a failure, so that a write that fails at the close is reported too.
     if (c.how == outcome::write_error)
-        report(c);
+        report(c);  // at once: closing would only report it again
     const bool written = close_files(in, out);
     report(c);
     return written ? 0 : 1;

@@ -57,8 +57,7 @@ const char* save_string(std::string_view s)
     }
     // Strictly below the end: a text that would fill the chunk exactly takes a new one.
     if (next_char == nullptr || next_char + s.size() + 1 >= chunk_end) {
-        string_chunk* chunk =
-            new_part(last_chunk, "Not enough room for strings!", 255);
+        string_chunk* chunk = new_part(last_chunk, "Not enough room for strings!", 255);
         next_char = chunk->text.data();
         chunk_end = next_char + chunk->text.size();
     }
