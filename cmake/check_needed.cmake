@@ -1,15 +1,20 @@
 cmake_minimum_required(VERSION 3.25)
-# Each program loads no shared library but libc.so.6 and those it is let have: the NEEDED
-# entries of its dynamic section.  -DREADELF=<readelf> -DPROGRAMS=<path|library|...;...>
+# Each program loads no shared library but libc.so.6 and those it is let have (the NEEDED
+# entries of its dynamic section), and carries the RUNPATH it is given, exactly, or none.
+# -DREADELF=<readelf> -DPROGRAMS=<path|runpath|library|...;...>
 foreach(entry IN LISTS PROGRAMS)
     string(REPLACE "|" ";" allowed "${entry}")
-    list(POP_FRONT allowed program)
+    list(POP_FRONT allowed program runpath)
     execute_process(COMMAND ${READELF} -d ${program} OUTPUT_VARIABLE dynamic)
     string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]]*\\]" needed "${dynamic}")
     string(REGEX REPLACE "[^;]*\\[([^];]*)\\]" "\\1" needed "${needed}")
     list(REMOVE_ITEM needed libc.so.6 ${allowed})
     if(NOT dynamic MATCHES "libc\\.so\\.6" OR needed)
         string(APPEND extra "${program} needs ${needed}\n")
+    endif()
+    string(REGEX MATCH "\\((RUNPATH|RPATH)\\)[^\n]*\\[([^]]*)\\]" found "${dynamic}")
+    if(NOT "${CMAKE_MATCH_2}" STREQUAL "${runpath}")
+        string(APPEND extra "${program} has the RUNPATH '${CMAKE_MATCH_2}', not '${runpath}'\n")
     endif()
 endforeach()
 if(extra)

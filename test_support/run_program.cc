@@ -186,7 +186,8 @@ std::string temp_dir::write(std::string_view name, std::string_view bytes) const
     if (f == nullptr)
         throw std::runtime_error(system_error_text(p.c_str()));
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !ok)
+    // The mode promised, whatever the umask.
+    if (std::fclose(f) != 0 || !ok || chmod(p.c_str(), 0644) != 0)
         throw std::runtime_error(system_error_text(p.c_str()));
     return p;
 }
