@@ -137,9 +137,11 @@ int main(int argc, char* argv[])
         exit_with_message("Can't open %s\n", output_name);
 
     const conversion c = convert_font(in, out, trace, first);
-    // Close before reporting a failure, so that a write that fails at the close is reported too.
+    // A write error is reported at once, before the files are closed: closing would only
+    // report it again.  Any other failure is reported after they are closed, so that a
+    // write that fails only at the close is reported too.
     if (c.how == outcome::write_error)
-        report(c);  // at once: closing would only report it again
+        report(c);
     const bool written = close_files(in, out);
     report(c);
     return written ? 0 : 1;
