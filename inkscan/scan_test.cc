@@ -177,6 +177,10 @@ TEST(ToPoints, Beyond32Bits) {
     EXPECT_EQ(b.urx, 72 * 4294967295ull + 1);
     EXPECT_EQ(b.lly, 72 * 4294967294ull - 1);
     EXPECT_EQ(b.ury, 72 * 4294967295ull + 1);
+    // The nudge is less than half a double's step here: the quotient stays as a double
+    // holds it, on i386 too, whose x87 unit divides with more bits.
+    b = to_points({3498860390u, 0, 0, 0}, 1, 7, true);
+    EXPECT_EQ(b.hx1, 0x1.0c22318324925p+35);
 }
 
 TEST(ScanStream, HeaderLinesAndWhereTheRasterBegins) {
