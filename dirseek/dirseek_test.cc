@@ -59,6 +59,8 @@ TEST_F(DirseekSearch, SkipsDirectoriesEmptyElementsAndOtherFormats) {
     EXPECT_EQ(found("y", 0), "");  // only the translation-table format has a suffix
     EXPECT_EQ(found(""), "");
     EXPECT_EQ(found("/nonexistent/x"), "");  // an absolute name is not looked up in the path
+    setenv("DIRSEEK_PATH", (dir.file("b") + "/.").c_str(), 1);
+    EXPECT_EQ(found("x"), dir.file("b") + "/./x");  // a slash after a name ending in "."
 }
 
 TEST_F(DirseekSearch, WorkingDirectoryIsSearchedForRelativeNames) {
