@@ -14,6 +14,11 @@ dsk_instance dsk_def = {nullptr, nullptr};
 
 namespace {
 
+// The copies dsk_set_program_name made, apart from dsk_def: a caller may set its fields
+// itself, and only what the library allocated is the library's to free.
+char* owned_invocation_name = nullptr;
+char* owned_program_name = nullptr;
+
 constexpr std::string_view suffix_for(int format)
 {
     return format == dsk_ctp_format ? ".ctp" : "";
@@ -124,13 +129,16 @@ void trace_outcome(bool ok, int error)
 
 void dsk_set_program_name(const char* argv0, const char* progname)
 {
-    std::free(const_cast<char*>(dsk_def.invocation_name));
-    std::free(const_cast<char*>(dsk_def.program_name));
     const char* invoked = argv0 != nullptr ? argv0 : progname;
     if (invoked != nullptr && std::strrchr(invoked, '/') != nullptr)
         invoked = std::strrchr(invoked, '/') + 1;
-    dsk_def.invocation_name = invoked != nullptr ? strdup(invoked) : nullptr;
-    dsk_def.program_name = progname != nullptr ? strdup(progname) : nullptr;
+    // Copied before the old copies go: the names given may be those very copies.
+    char* const invocation_name = invoked != nullptr ? strdup(invoked) : nullptr;
+    char* const program_name = progname != nullptr ? strdup(progname) : nullptr;
+    std::free(owned_invocation_name);
+    std::free(owned_program_name);
+    dsk_def.invocation_name = owned_invocation_name = invocation_name;
+    dsk_def.program_name = owned_program_name = program_name;
 }
 
 char* dsk_find_file(const char* name, int format, int /*must_exist*/)

@@ -3,6 +3,7 @@
 #include "run_program.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +59,8 @@ TEST_F(DirseekSearch, SkipsDirectoriesEmptyElementsAndOtherFormats) {
     EXPECT_EQ(found("y", 0), "");  // only the translation-table format has a suffix
     EXPECT_EQ(found(""), "");
     EXPECT_EQ(found("/nonexistent/x"), "");  // an absolute name is not looked up in the path
+    setenv("DIRSEEK_PATH", (dir.file("b") + "/.").c_str(), 1);
+    EXPECT_EQ(found("x"), dir.file("b") + "/./x");  // a slash after a name ending in "."
 }
 
 TEST_F(DirseekSearch, WorkingDirectoryIsSearchedForRelativeNames) {
@@ -76,6 +79,20 @@ TEST(Dirseek, InvocationNameIsTheBaseNameOfArgv0) {
     EXPECT_STREQ(dsk_def.program_name, "transdump");
     dsk_set_program_name(nullptr, "transdump");
     EXPECT_STREQ(dsk_def.invocation_name, "transdump");
+}
+
+TEST(Dirseek, FreesOnlyTheNamesItCopied) {
+    // A caller may set the fields itself: its strings are its own to free.
+    char* mine = strdup("set by the caller");
+    dsk_def.invocation_name = mine;
+    dsk_def.program_name = "transdump";
+    dsk_set_program_name("/bin/td", "transdump");
+    EXPECT_STREQ(mine, "set by the caller");
+    std::free(mine);
+    // The library's own copies may be handed back to it.
+    dsk_set_program_name(dsk_def.invocation_name, dsk_def.program_name);
+    EXPECT_STREQ(dsk_def.invocation_name, "td");
+    EXPECT_STREQ(dsk_def.program_name, "transdump");
 }
 
 TEST(Dirseek, XfopenFailureIsFatalWithTheInvocationName) {

@@ -39,6 +39,8 @@ TEST(Extension, ReplacedByPfa) {
     EXPECT_EQ(replaced("font.PFA"), "font.pfa");
     EXPECT_EQ(replaced("font.pfa.pfb"), "font.pfa");
     EXPECT_EQ(replaced("d.pfa/font"), "d.pfa/font.pfa");
+    EXPECT_EQ(replaced("./font.pfb"), "./font.pfa");
+    EXPECT_EQ(replaced("fonts./font"), "fonts./font.pfa");
     EXPECT_EQ(replaced(""), ".pfa");
 }
 

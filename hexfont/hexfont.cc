@@ -21,6 +21,30 @@ const char* output_name = nullptr; // pfafile, or derived from pfbfile; lives un
     exit_with_message("Usage: %s [-v] pfbfile [pfafile]\n", "hexfont");
 }
 
+// The options, the input name, and the output name, given or derived from the input's.
+void read_arguments(int argc, char* argv[])
+{
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-'; i++) {
+        for (const char* p = argv[i] + 1; *p != '\0'; p++) {
+            if (*p != 'v')
+                exit_with_message("%s: %c invalid option\n", "hexfont", *p);
+            verbose = true;
+        }
+    }
+    if (i == argc) {
+        print_warning("hexfont (fontmill) version 1.8\n");
+        usage();
+    }
+    // From the input name on, arguments are names, whatever their first character.
+    input_name = argv[i++];
+    if (argc - i > 1)
+        usage();
+    output_name = i < argc ? argv[i] : replace_extension(input_name, ".pfa");
+    if (output_name == nullptr)
+        exit_with_message("Out of memory\n");
+}
+
 // Whether opening name for writing would truncate the already open input: the same name,
 // or another name (a link, "./font.pfb") for the same file.  A regular file would be lost
 // that way, and a FIFO would take the output back as input until it filled and hexfont
@@ -96,26 +120,7 @@ void report(const conversion& c)
 int main(int argc, char* argv[])
 {
     check_output_at_exit("hexfont");
-    int i = 1;
-    for (; i < argc && argv[i][0] == '-'; i++) {
-        for (const char* p = argv[i] + 1; *p != '\0'; p++) {
-            if (*p != 'v')
-                exit_with_message("%s: %c invalid option\n", "hexfont", *p);
-            verbose = true;
-        }
-    }
-    if (i == argc) {
-        print_warning("hexfont (fontmill) version 1.8\n");
-        usage();
-    }
-    // From the input name on, arguments are names, whatever their first character.
-    input_name = argv[i++];
-    if (argc - i > 1)
-        usage();
-    output_name = i < argc ? argv[i] : replace_extension(input_name, ".pfa");
-    if (output_name == nullptr)
-        exit_with_message("Out of memory\n");
-
+    read_arguments(argc, argv);
     // Open the input first, so a missing input never creates or truncates the output.
     std::FILE* in = open_input();
     // Read the first header whole before the output is opened: an input that does not even
@@ -132,9 +137,11 @@ int main(int argc, char* argv[])
         exit_with_message("Can't open %s\n", output_name);
 
     const conversion c = convert_font(in, out, trace, first);
-    // Close before reporting a failure, so that a write that fails at the close is reported too.
+    // A write error is reported at once, before the files are closed: closing would only
+    // report it again.  Any other failure is reported after they are closed, so that a
+    // write that fails only at the close is reported too.
     if (c.how == outcome::write_error)
-        report(c);  // at once: closing would only report it again
+        report(c);
     const bool written = close_files(in, out);
     report(c);
     return written ? 0 : 1;

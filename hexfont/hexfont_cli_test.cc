@@ -165,6 +165,7 @@ TEST_F(HexfontCli, OutputIsOpenedOnlyAfterAWholeValidFirstHeader) {
     } broken[] = {
         {"\x80", "Unknown field type: -1\n"},
         {"\x80\x07", "Unknown field type: 7\n"},
+        {"\x81\x03", "bad.pfb: not a pfb file.\n"},  // the marker is 0x80 alone
         {std::string("\x80\x01\x10\x00", 4), "bad.pfb: unexpected end of file.\n"},
         {std::string("\x80\x02\x10\x00\x00", 5), "bad.pfb: unexpected end of file.\n"},
         {"\x80\x02\xff\xff\xff\xff", "bad.pfb: bad segment length -1.\n"},

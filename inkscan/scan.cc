@@ -204,6 +204,40 @@ scan_status scan_rows(std::FILE* in, const picture_header& header, unsigned char
     return scan_status::complete;
 }
 
+// The extents as a box in pixels with its origin at the lower left.
+struct pixel_box {
+    std::uint64_t left, bottom, right, top;
+};
+
+// Rows count down from the top, PostScript counts up from the bottom.
+pixel_box flip_rows(const extents& ink, std::uint32_t height)
+{
+    return {.left = ink.min_x,
+            .bottom = (height == 0 ? 0 : height - 1) - std::uint64_t{ink.max_y},
+            .right = std::uint64_t{ink.max_x} + 1,
+            .top = std::uint64_t{height} - ink.min_y};
+}
+
+// Whole points: the lower left rounded down and the upper right up; loose moves the lower
+// left a point further out (not below 0) and makes the upper right rounded down plus one.
+void set_whole_points(point_box& box, const pixel_box& p, std::uint32_t resolution, bool loose)
+{
+    const std::uint64_t r = resolution;
+    const auto down = [r](std::uint64_t q) { return 72 * q / r; };
+    const auto up = [r](std::uint64_t q) { return (72 * q + r - 1) / r; };
+    if (!loose) {
+        box.llx = down(p.left);
+        box.lly = down(p.bottom);
+        box.urx = up(p.right);
+        box.ury = up(p.top);
+        return;
+    }
+    box.llx = down(p.left) == 0 ? 0 : down(p.left) - 1;
+    box.lly = down(p.bottom) == 0 ? 0 : down(p.bottom) - 1;
+    box.urx = down(p.right) + 1;
+    box.ury = down(p.top) + 1;
+}
+
 }  // namespace
 
 bool parse_size_line(const char* line, std::uint32_t& width, std::uint32_t& height)
@@ -265,36 +299,22 @@ row_ink find_row_ink(picture_kind kind, const unsigned char* row, std::size_t si
 point_box to_points(const extents& ink, std::uint32_t height, std::uint32_t resolution,
                     bool loose)
 {
-    // Rows count down from the top, PostScript counts up from the bottom.
-    const std::uint64_t left = ink.min_x;
-    const std::uint64_t right = std::uint64_t{ink.max_x} + 1;
-    const std::uint64_t bottom = (height == 0 ? 0 : height - 1) - std::uint64_t{ink.max_y};
-    const std::uint64_t top = std::uint64_t{height} - ink.min_y;
-
-    const std::uint64_t r = resolution;
-    const auto down = [r](std::uint64_t q) { return 72 * q / r; };
-    const auto up = [r](std::uint64_t q) { return (72 * q + r - 1) / r; };
+    const pixel_box p = flip_rows(ink, height);
+    // The fractional values stay here, nudges and all: moved into a helper of their own,
+    // GCC kept the x87 unit's wider quotients across the nudges at -O2, and i386 printed
+    // other digits than amd64.
     const auto exact = [resolution](std::uint64_t q) {
         return static_cast<double>(q) * 72.0 / static_cast<double>(resolution);
     };
-
     point_box box{};
-    box.hx1 = exact(left);
-    box.hy1 = exact(bottom);
-    box.hx2 = exact(right);
-    box.hy2 = exact(top);
-    if (!loose) {
-        box.llx = down(left);
-        box.lly = down(bottom);
-        box.urx = up(right);
-        box.ury = up(top);
+    box.hx1 = exact(p.left);
+    box.hy1 = exact(p.bottom);
+    box.hx2 = exact(p.right);
+    box.hy2 = exact(p.top);
+    set_whole_points(box, p, resolution, loose);
+    if (!loose)
         return box;
-    }
     constexpr double nudge = 0.000001;
-    box.llx = down(left) == 0 ? 0 : down(left) - 1;
-    box.lly = down(bottom) == 0 ? 0 : down(bottom) - 1;
-    box.urx = down(right) + 1;
-    box.ury = down(top) + 1;
     if (box.hx1 - nudge >= 0)
         box.hx1 -= nudge;
     if (box.hy1 - nudge >= 0)

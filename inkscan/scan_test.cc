@@ -70,6 +70,7 @@ TEST(ParseMaxValue, NumberModulo32BitsOrZero) {
     EXPECT_EQ(parse_max_value("255\n"), 255u);
     EXPECT_EQ(parse_max_value("  65535 x\n"), 65535u);
     EXPECT_EQ(parse_max_value("# a comment\n"), 0u);
+    EXPECT_EQ(parse_max_value("#255\n"), 0u);
     EXPECT_EQ(parse_max_value(""), 0u);
     EXPECT_EQ(parse_max_value("4294967551\n"), 255u);
     EXPECT_EQ(parse_max_value("-1\n"), 4294967295u);
@@ -77,6 +78,8 @@ TEST(ParseMaxValue, NumberModulo32BitsOrZero) {
 
 TEST(ParseResolution, OnlyPositiveValuesThatFit32Bits) {
     std::uint32_t r = 0;
+    EXPECT_TRUE(parse_resolution("1", r));
+    EXPECT_EQ(r, 1u);
     EXPECT_TRUE(parse_resolution("300", r));
     EXPECT_EQ(r, 300u);
     EXPECT_TRUE(parse_resolution(" +600dpi", r));
@@ -177,6 +180,10 @@ TEST(ToPoints, Beyond32Bits) {
     EXPECT_EQ(b.urx, 72 * 4294967295ull + 1);
     EXPECT_EQ(b.lly, 72 * 4294967294ull - 1);
     EXPECT_EQ(b.ury, 72 * 4294967295ull + 1);
+    // The nudge is less than half a double's step here: the quotient stays as a double
+    // holds it, on i386 too, whose x87 unit divides with more bits.
+    b = to_points({3498860390u, 0, 0, 0}, 1, 7, true);
+    EXPECT_EQ(b.hx1, 0x1.0c22318324925p+35);
 }
 
 TEST(ScanStream, HeaderLinesAndWhereTheRasterBegins) {

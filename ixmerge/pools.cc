@@ -53,7 +53,8 @@ const char* save_string(std::string_view s)
 {
     if (s.size() + 1 > chunk_size) {
         report("Huge string `%.*s...' will be truncated!", 20, s.data());
-        s = s.substr(0, chunk_size - 1);
+        // Not substr: its range check stays at -O0, and its exception needs the C++ runtime.
+        s = std::string_view(s.data(), chunk_size - 1);
     }
     // Strictly below the end: a text that would fill the chunk exactly takes a new one.
     if (next_char == nullptr || next_char + s.size() + 1 >= chunk_end) {

@@ -58,6 +58,46 @@ void report_read_error(const char* file_name, int error)
     report("Couldn't read file %s: %s", file_name, std::strerror(error));
 }
 
+// The reference nodes of the entry whose key is in key, from references on, through as
+// many continuation pieces as it takes to reach a ".": the newest node, or null when the
+// file ends (or fails) first, which is reported.
+node* read_references(piece_reader& in, const char* file_name, std::string_view title,
+                      const char* references)
+{
+    node* newest = get_node();
+    newest->title = save_string(title);  // the first of the occurrence
+    for (;;) {
+        const std::size_t length = references_length(references);
+        newest->text = save_string({references, length});
+        if (references[length] == '.')
+            return newest;
+        node* more = get_node();
+        more->next = newest;
+        newest = more;
+        // Continuation pieces are references whatever they begin with.
+        std::string_view line;
+        if (!in.next_terminated(line)) {
+            if (in.error() != 0)
+                report_read_error(file_name, in.error());
+            else
+                report("File %s ended in middle of entry for %s!", file_name, key.data());
+            return nullptr;
+        }
+        references = line.data();
+    }
+}
+
+// Append an entry with the first key_length characters of key and the references down
+// from newest to the entry list.
+void append_entry(std::size_t key_length, node* newest)
+{
+    node* entry = get_node();
+    entry->key = save_string({key.data(), key_length});
+    entry->refs = newest;
+    list_tail->next = entry;
+    list_tail = entry;
+}
+
 }  // namespace
 
 node list_head = {{"  {"}, {nullptr}, nullptr};
@@ -127,31 +167,10 @@ void read_index(piece_reader& in, const char* file_name, std::string_view title)
         // Copied, since a continuation line replaces the piece.
         std::memcpy(key.data(), piece + 2, key_length);
         key[key_length] = '\0';
-        node* newest = get_node();
-        newest->title = save_string(title);  // the first of the occurrence
-        for (;;) {
-            const std::size_t length = references_length(references);
-            newest->text = save_string({references, length});
-            if (references[length] == '.')
-                break;
-            node* more = get_node();
-            more->next = newest;
-            newest = more;
-            // Continuation pieces are references whatever they begin with.
-            if (!in.next_terminated(line)) {
-                if (in.error() != 0)
-                    report_read_error(file_name, in.error());
-                else
-                    report("File %s ended in middle of entry for %s!", file_name, key.data());
-                return;
-            }
-            references = line.data();
-        }
-        node* entry = get_node();
-        entry->key = save_string({key.data(), key_length});
-        entry->refs = newest;
-        list_tail->next = entry;
-        list_tail = entry;
+        node* const newest = read_references(in, file_name, title, references);
+        if (newest == nullptr)
+            return;
+        append_entry(key_length, newest);
     }
     if (in.error() != 0)
         report_read_error(file_name, in.error());

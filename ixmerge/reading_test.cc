@@ -72,6 +72,9 @@ TEST(ParseEntryLine, EachErrorAtItsPosition) {
     expect_error("\\I\\\\", entry_error::missing_brace);
     expect_error("\\I\\", entry_error::missing_brace);
     expect_error("\\I", entry_error::missing_brace);
+    // What lies after a short piece's end in the buffer is not part of it.
+    expect_error(std::string("\\I\0x{k}, 1.", 11), entry_error::missing_brace);
+    expect_error(std::string("\\I\\\0{k}, 1.", 11), entry_error::missing_brace);
     expect_error("\\I\\\\{", entry_error::unbalanced_entry);
     expect_error("\\I\\\\{abc, 3.\n", entry_error::unbalanced_entry);
     expect_error("\\I\\\\{a{b}, 3.\n", entry_error::unbalanced_entry);

@@ -261,7 +261,7 @@ std::vector<std::string> reference_sort(const std::vector<std::string>& keys)
 
 TEST(SortEntries, RandomKeysAgainstAStableSort) {
     // From one entry to thousands of runs that merge level after level.
-    for (const std::size_t count : {1u, 63u, 200u, 4095u, 4096u, 4097u, 20000u}) {
+    for (const std::size_t count : {1u, 63u, 200u, 20000u}) {
         const std::vector<std::string> keys = random_keys(count, static_cast<unsigned>(count));
         EXPECT_EQ(sorted(keys), reference_sort(keys)) << count;
         // Input in order stays in order, and each run of equal keys becomes one entry.
@@ -274,6 +274,14 @@ TEST(SortEntries, RandomKeysAgainstAStableSort) {
         std::vector<std::string> mixed = in_order;
         mixed.insert(mixed.end(), keys.begin(), keys.end());
         EXPECT_EQ(sorted(mixed), reference_sort(mixed)) << count;
+    }
+    // Keys in reverse order, each a run of its own: 256 runs merge into one as they come,
+    // one fewer or one more leave runs of several levels for the merges at the end.
+    for (const int count : {255, 256, 257}) {
+        std::vector<std::string> keys;
+        for (int i = count; i > 0; i--)
+            keys.push_back("  {k" + std::to_string(1000 + i) + "}");
+        EXPECT_EQ(sorted(keys), reference_sort(keys)) << count;
     }
 }
 

@@ -55,6 +55,64 @@ fault custom_key(std::string_view text, entry& out, std::size_t& end)
     return fault::none;
 }
 
+// Past the end of the line every character reads as a NUL, which no check accepts,
+// while a NUL inside the line is an ordinary character.
+char char_at(std::string_view line, std::size_t i)
+{
+    return i < line.size() ? line[i] : '\0';
+}
+
+// The alpha field runs from the third character to the first blank outside double quotes;
+// the newline is an ordinary character here.  Its characters but its blanks (quoted ones)
+// are copied to text on the way, as the line fits the record, and text is left after
+// them.  Returns the position of the ending blank, or line.size() if there is none.
+std::size_t copy_alpha_field(std::string_view line, char*& text)
+{
+    std::size_t alpha_end = 2;
+    for (bool quoted = false; alpha_end < line.size(); alpha_end++) {
+        const char c = line[alpha_end];
+        if (c == ' ' && !quoted)
+            break;
+        if (c == '"')
+            quoted = !quoted;
+        if (c != ' ')
+            *text++ = c;
+    }
+    return alpha_end;
+}
+
+// The custom form "$\name $" from markup, the position of its "$", on.  A key too long is
+// reported only after the form's own faults.
+fault parse_custom_markup(std::string_view line, std::size_t markup, entry& out)
+{
+    if (char_at(line, markup + 1) != '\\')
+        return fault::missing_custom_backslash;
+    std::size_t end;
+    const fault f = custom_key(from(line, markup + 2), out, end);
+    if (markup + 2 + end == line.size())
+        return fault::missing_custom_space;
+    if (char_at(line, markup + 2 + end + 1) != '$')
+        return fault::missing_custom_dollarsign;
+    return f;
+}
+
+// The normal form "\c{key}" from markup, the position of its backslash, on.  A key too
+// long is reported only after a missing right brace.
+fault parse_normal_markup(std::string_view line, std::size_t markup, entry& out)
+{
+    if (char_at(line, markup) != '\\')
+        return fault::missing_backslash;
+    if (markup + 1 == line.size())
+        return fault::missing_control_code;
+    if (char_at(line, markup + 2) != '{')
+        return fault::missing_left_brace;
+    std::size_t end;
+    const fault f = normal_key(from(line, markup + 3), out, end);
+    if (markup + 3 + end == line.size())
+        return fault::missing_right_brace;
+    return f;
+}
+
 }  // namespace
 
 fault parse_page_line(std::string_view line, page_line& page)
@@ -77,51 +135,16 @@ fault parse_page_line(std::string_view line, page_line& page)
 
 fault parse_entry_line(std::string_view line, entry& out)
 {
-    // Past the end of the line every character reads as a NUL, which no check accepts,
-    // while a NUL inside the line is an ordinary character.
-    const auto at = [line](std::size_t i) { return i < line.size() ? line[i] : '\0'; };
     if (line.size() < 2 || line[1] != ' ')
         return fault::missing_blank_after_plus;
-
-    // The alpha field ends at the first blank outside double quotes; the newline is an
-    // ordinary character here.  The text starts with the field less its blanks, which
-    // can only be quoted ones; it is copied on the way, as the line fits the record.
-    char* text = out.entry_text.data();
-    std::size_t alpha_end = 2;
-    for (bool quoted = false; alpha_end < line.size(); alpha_end++) {
-        const char c = line[alpha_end];
-        if (c == ' ' && !quoted)
-            break;
-        if (c == '"')
-            quoted = !quoted;
-        if (c != ' ')
-            *text++ = c;
-    }
+    char* text = out.entry_text.data();  // the alpha field first, then the rest
+    const std::size_t alpha_end = copy_alpha_field(line, text);
     if (alpha_end == line.size())
         return fault::missing_blank_after_alpha;
 
     const std::size_t markup = alpha_end + 1;
-    fault f;
-    std::size_t end;
-    if (at(markup) == '$') {
-        if (at(markup + 1) != '\\')
-            return fault::missing_custom_backslash;
-        f = custom_key(from(line, markup + 2), out, end);
-        if (markup + 2 + end == line.size())
-            return fault::missing_custom_space;
-        if (at(markup + 2 + end + 1) != '$')
-            return fault::missing_custom_dollarsign;
-    } else {
-        if (at(markup) != '\\')
-            return fault::missing_backslash;
-        if (markup + 1 == line.size())
-            return fault::missing_control_code;
-        if (at(markup + 2) != '{')
-            return fault::missing_left_brace;
-        f = normal_key(from(line, markup + 3), out, end);
-        if (markup + 3 + end == line.size())
-            return fault::missing_right_brace;
-    }
+    const fault f = char_at(line, markup) == '$' ? parse_custom_markup(line, markup, out)
+                                                 : parse_normal_markup(line, markup, out);
     if (f != fault::none)
         return f;
 

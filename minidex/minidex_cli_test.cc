@@ -53,6 +53,7 @@ TEST(MinidexCli, LastLineWithoutNewlineIsComplete) {
     EXPECT_EQ(minidex("!1\n!12").out, "\\donewithpage1\n\\donewithpage12\n");
     EXPECT_EQ(minidex("!1\n+ q \\\\{b}").out, "q \\\\{b}\n\\donewithpage1\n");
     EXPECT_EQ(minidex("!1234567890").status, 0);
+    EXPECT_EQ(minidex("!").out, "\\donewithpage\n");  // one byte, read at once
     // The offending line is echoed as it came, with no newline made up.
     const run_result r = minidex("!1\n+ q \\\\{b");
     EXPECT_EQ(r.status, 248);
