@@ -21,6 +21,11 @@ TEST(StepToSize, RoundsHalfUp) {
     EXPECT_EQ(size(-5), "121");
     EXPECT_EQ(size(0, 600), "600");
     EXPECT_EQ(size(3, 0), "0");
+    // Step and resolution meet on a half: 1.2 x 1.25 + 0.5 is 2 once each step is a double.
+    EXPECT_EQ(size(1, 1.25f), "2");
+    EXPECT_EQ(size(1, 118.75f), "143");
+    EXPECT_EQ(size(2, 3.125f), "5");
+    EXPECT_EQ(size(1, 301.25f), "362");
 }
 
 TEST(StepToSize, SizesBeyondAnIntArePrintedWhole) {
