@@ -261,7 +261,7 @@ std::vector<std::string> reference_sort(const std::vector<std::string>& keys)
 
 TEST(SortEntries, RandomKeysAgainstAStableSort) {
     // From one entry to thousands of runs that merge level after level.
-    for (const std::size_t count : {1u, 63u, 200u, 20000u}) {
+    for (const std::size_t count : {1u, 63u, 200u, 4095u, 4096u, 4097u, 20000u}) {
         const std::vector<std::string> keys = random_keys(count, static_cast<unsigned>(count));
         EXPECT_EQ(sorted(keys), reference_sort(keys)) << count;
         // Input in order stays in order, and each run of equal keys becomes one entry.
